@@ -2,7 +2,9 @@
 // chat client, settings and platform edition, the main window, and the event loop until quit.
 #include <QApplication>
 #include <QDateTime>
+#include <QQuickWindow>
 #include <QRect>
+#include <QSGRendererInterface>
 
 #include <cstdlib>
 #include <filesystem>
@@ -68,8 +70,10 @@ int run(chat::QtMessageBoxPort& messages, int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    // The web pages share their OpenGL contexts with the widgets.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // The web pages are composed in software: they are plain pages, and an OpenGL scene graph
+    // brings a whole OpenGL driver into the process (with Mesa's software driver about 75 MB of
+    // resident memory, most of it a compiler library).
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
     QApplication app(argc, argv);
     chat::QtMessageBoxPort messages;
     return chat::runStartupGuarded(messages, [&] { return run(messages, argc, argv); });
