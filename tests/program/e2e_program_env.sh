@@ -92,6 +92,19 @@ wait_for_log() {
   fail "no \"$1\" in the server's log"
 }
 
+# find_main_window: prints the program's main window, waiting up to 20 s for it to be mapped.
+# xdotool walks every window of the screen and fails when one of them goes away during the walk
+# (the web engine's helper windows come and go), so a failed walk is simply tried again.
+find_main_window() {
+  local window
+  for _ in $(seq 200); do
+    window=$(xdotool search --onlyvisible --pid "$chat_pid" --name '在线客服' 2>/dev/null | head -1) || true
+    [ -n "$window" ] && { echo "$window"; return 0; }
+    sleep 0.1
+  done
+  return 1
+}
+
 # wait_for_end: waits up to 10 s for the program to end; fails when it does not.
 wait_for_end() {
   for _ in $(seq 100); do

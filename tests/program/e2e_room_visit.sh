@@ -68,8 +68,7 @@ wait_for_log "\"demo\" entered room $room"
 wait_for_log "\"demo\" asked for the chatters of room $room"
 echo "the demo account logged in and entered room $room"
 
-window=$(xdotool search --onlyvisible --pid "$chat_pid" --name '在线客服' | head -1)
-[ -n "$window" ] || fail "no main window of the program on the screen"
+window=$(find_main_window) || fail "no main window of the program on the screen"
 close_window "$window"
 
 wait_for_log "\"demo\" left room $room"
