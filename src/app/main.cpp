@@ -79,9 +79,8 @@ int run(chat::QtMessageBoxPort& messages, int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    // The web pages are composed in software: they are plain pages, and an OpenGL scene graph
-    // brings a whole OpenGL driver into the process (with Mesa's software driver about 75 MB of
-    // resident memory, most of it a compiler library).
+    // The web pages are composed in software: they are plain pages, and the OpenGL scene graph
+    // keeps much of an OpenGL driver resident (with Mesa's software driver about 28 MB more).
     QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
     QApplication app(argc, argv);
     // The desktop entry's name and the program's icon (resources/icons) for the window manager.
