@@ -191,7 +191,8 @@ TEST_F(ChatRoomTest, ChatMessagesAreKeptAndSavedWhenThePageCloses) {
     KeptChatMessage kept;
     kept.account = "other";
     kept.nickname = u"小王";
-    kept.sections = {1, 2, 3};
+    const uint8_t sections[] = {1, 2, 3};
+    kept.sections = sections;
     ChatMessageLayoutInput layout;
     layout.speakerNickname = u"小王";
     room.appendChatMessage(200, layoutChatMessage(std::move(layout)), kept);
