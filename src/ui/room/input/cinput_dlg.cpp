@@ -81,14 +81,20 @@ CInputDlg::CInputDlg(InputDlgContext context, QWidget* parent)
     button(kScreenshotButtonId)->setEnabled(false);
 
     connect(button(kFontButtonId), &QAbstractButton::clicked, this, &CInputDlg::chooseFont);
-    connect(button(kPictureButtonId), &QAbstractButton::clicked, this, [this] {
-        emit pictureRequested();
-        box_->setFocus();
-    });
-    connect(button(kSettingsButtonId), &QAbstractButton::clicked, this, [this] {
-        emit settingsRequested();
-        box_->setFocus();
-    });
+    // The picker and the settings sheet run modal loops, in which the room may close.
+    const auto requestThenFocus = [this](void (CInputDlg::*request)()) {
+        return [this, request] {
+            const QPointer<CInputDlg> alive(this);
+            emit(this->*request)();
+            if (alive) {
+                box_->setFocus();
+            }
+        };
+    };
+    connect(button(kPictureButtonId), &QAbstractButton::clicked, this,
+            requestThenFocus(&CInputDlg::pictureRequested));
+    connect(button(kSettingsButtonId), &QAbstractButton::clicked, this,
+            requestThenFocus(&CInputDlg::settingsRequested));
     connect(button(kRoomMenuButtonId), &QAbstractButton::clicked, this, [this] {
         StripButton* menuButton = button(kRoomMenuButtonId);
         emit roomMenuRequested(menuButton->mapToGlobal(menuButton->rect().bottomLeft()));
