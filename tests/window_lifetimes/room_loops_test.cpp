@@ -1,7 +1,9 @@
 // A room page's modal loops while its room ends: the server closes the room (13), kicks the user
 // out (38) or the connection drops while a loop of the page runs. The page goes with its room; the
 // loop ends with it (or is closed by the user afterwards) and no code of the page runs on after it.
-// The sanitizer build turns any use of the freed page into a failure.
+// The loops: the settings sheet, the font dialog's refusal box, the room menu and a chatter's
+// menu, the speaking rules' refusal box, the verification dialog and the picture picker. The
+// sanitizer build turns any use of the freed page into a failure.
 #include <QApplication>
 #include <QPointer>
 #include <QTemporaryDir>
@@ -19,6 +21,7 @@
 #include "ui/room/chat_room.h"
 #include "ui/room/chatters/chatter_dlg.h"
 #include "ui/room/input/cinput_dlg.h"
+#include "ui/room/input/font_choice.h"
 #include "ui/room/input/input_box.h"
 #include "ui/room/input/strip_button.h"
 #include "ui/ui_look.h"
@@ -58,6 +61,7 @@ class TestMainGUI : public MainGUI {
 
 enum class Loop {
     SettingsSheet,
+    FontRefusalBox,
     RoomMenu,
     ChatterMenu,
     RefusalBox,
@@ -129,6 +133,9 @@ class RoomLoopsTest : public ::testing::TestWithParam<Case> {
             case Loop::SettingsSheet:
                 page->inputDlg()->button(CInputDlg::kSettingsButtonId)->click();
                 return;
+            case Loop::FontRefusalBox:
+                page->inputDlg()->button(CInputDlg::kFontButtonId)->click();
+                return;
             case Loop::RoomMenu:
                 page->inputDlg()->button(CInputDlg::kRoomMenuButtonId)->click();
                 return;
@@ -144,6 +151,18 @@ class RoomLoopsTest : public ::testing::TestWithParam<Case> {
                 page->inputDlg()->button(CInputDlg::kPictureButtonId)->click();
                 return;
         }
+    }
+
+    // In the open font dialog the user picks a style reserved for staff and presses OK: the dialog
+    // refuses it in a message box over itself.
+    static void chooseReservedFont() {
+        auto* dialog = qobject_cast<FontChoiceDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        TextStyle grey;
+        grey.size = 9;
+        grey.colour = 0x808080;
+        dialog->setStyle(grey);
+        dialog->accept();
     }
 
     // The user closes whatever window is still open, a little after the room ended.
@@ -183,6 +202,9 @@ TEST_P(RoomLoopsTest, PageGoesWithItsRoomWhileItsLoopRuns) {
         // The room just opened: a message within its speech interval is refused.
         boxes.modalText = "您发言的速度过快，请稍后再试";
     }
+    if (c.loop == Loop::FontRefusalBox) {
+        boxes.modalText = kReservedStyleText;
+    }
     if (c.loop == Loop::VerificationDialog) {
         RoomSettingBlock settings;
         settings.roomId = kRoom;
@@ -194,10 +216,18 @@ TEST_P(RoomLoopsTest, PageGoesWithItsRoomWhileItsLoopRuns) {
     }
 
     bool ended = false;
-    QTimer::singleShot(0, [&] {
+    const auto endTheRoom = [&] {
         end(c.ending);
         ended = true;
         closeLeftoverWindowsSoon();
+    };
+    QTimer::singleShot(0, [&] {
+        if (c.loop == Loop::FontRefusalBox) {
+            QTimer::singleShot(0, endTheRoom);  // inside the refusal box
+            chooseReservedFont();
+            return;
+        }
+        endTheRoom();
     });
     run(c.loop);
 
@@ -211,11 +241,9 @@ TEST_P(RoomLoopsTest, PageGoesWithItsRoomWhileItsLoopRuns) {
 
 std::vector<Case> everyLoopAndEnding() {
     const std::pair<const char*, Loop> loops[] = {
-        {"SettingsSheet", Loop::SettingsSheet},
-        {"RoomMenu", Loop::RoomMenu},
-        {"ChatterMenu", Loop::ChatterMenu},
-        {"RefusalBox", Loop::RefusalBox},
-        {"VerificationDialog", Loop::VerificationDialog},
+        {"SettingsSheet", Loop::SettingsSheet}, {"FontRefusalBox", Loop::FontRefusalBox},
+        {"RoomMenu", Loop::RoomMenu},           {"ChatterMenu", Loop::ChatterMenu},
+        {"RefusalBox", Loop::RefusalBox},       {"VerificationDialog", Loop::VerificationDialog},
         {"PicturePicker", Loop::PicturePicker},
     };
     const std::pair<const char*, Ending> endings[] = {
