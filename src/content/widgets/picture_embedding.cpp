@@ -14,6 +14,7 @@
 #include <QTextCursor>
 #include <QTextEdit>
 #include <exception>
+#include <memory>
 
 #include "content/widgets/dialog_name_filters.h"
 #include "content/widgets/document_pictures.h"

@@ -6,7 +6,6 @@
 #include <QPoint>
 #include <QString>
 #include <QStringList>
-#include <memory>
 #include <optional>
 
 #include "util/widgets/modal_window.h"

@@ -7,7 +7,6 @@
 #include <QLabel>
 #include <QString>
 #include <functional>
-#include <memory>
 #include <optional>
 
 #include "media/picture_pick.h"

@@ -7,7 +7,6 @@
 #include <QTextEdit>
 #include <cstdint>
 #include <functional>
-#include <memory>
 
 #include "client/speaking_rules.h"
 #include "content/message_composer.h"
