@@ -99,13 +99,13 @@ wait_for_hostile '^sent ' $((seconds + 120)) || hostile_fail "the mix did not en
 wait_for_hostile 'caught up' 90 || hostile_fail "the hostile server did not see the program catch up"
 grep -q '^caught up after' "$work/hostile.log" || hostile_fail "the program did not handle the mix within a minute"
 kill -0 "$chat_pid" 2>/dev/null || hostile_fail "the program ended during the mix"
-# Everything of the mix has been handled (and its boxes shown); what the probe writes from here
-# on belongs to the ending.
+# Everything of the mix has been handled; its lateness figures end here. (The server sends the
+# ending as soon as it sees that, so the ending's boxes may already be in the log: they are told
+# apart below by their place, last.)
 ending_from=$(wc -l <"$work/probe.log")
 rss_final=$(awk '$1 == "VmRSS:" { print $2 }' "/proc/$chat_pid/status")
 rss_peak=$(awk '$1 == "VmHWM:" { print $2 }' "/proc/$chat_pid/status")
 mix_probe=$(sed -n "$((probe_lines_before_mix + 1)),${ending_from}p" "$work/probe.log")
-mix_boxes=$(grep -c '^box ' <<<"$mix_probe" || true)
 
 if [ "$ending" = none ]; then
   close_window "$window"
@@ -123,9 +123,16 @@ chat_pid=
 exit_text=$status
 [ "$status" -gt 128 ] && exit_text="signal $((status - 128))"
 
-# The boxes shown after the mix had been handled, against the ones the ending should show.
+# The boxes since the mix began: the last ones against those the ending should show, the others
+# belong to the mix.
 expected=$(sed -n 's/^expect box: //p' "$work/hostile.log")
-shown=$(tail -n +"$((ending_from + 1))" "$work/probe.log" | sed -n 's/^box [^\t]*\t//p')
+expected_count=$(grep -c . <<<"$expected" || true)
+all_boxes=$(tail -n +"$((probe_lines_before_mix + 1))" "$work/probe.log" |
+  sed -n 's/^box [^\t]*\t//p')
+all_count=$(grep -c . <<<"$all_boxes" || true)
+mix_boxes=$((all_count > expected_count ? all_count - expected_count : 0))
+shown=
+[ "$expected_count" -gt 0 ] && shown=$(tail -n "$expected_count" <<<"$all_boxes")
 ending_boxes_ok=yes
 [ "$shown" = "$expected" ] || ending_boxes_ok=no
 
@@ -150,6 +157,8 @@ rss_start=$(awk 'NR == 1 { print int($2 / 1024) }' "$work/rss.samples")
 verdict=pass
 [ "$status" -eq 0 ] || verdict="fail: the program ended with $exit_text"
 [ "$ending_boxes_ok" = yes ] || verdict="fail: the ending showed other messages"
+[ "$mix" = survive ] && [ "$mix_boxes" -gt 0 ] &&
+  verdict="fail: the survivable mix showed $mix_boxes message boxes"
 cat >"$results" <<EOF
 mix=$mix
 ending=$ending
