@@ -17,7 +17,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -54,15 +53,7 @@ bool parseExpectation(const std::string& text, bool prefix, Expectation& expecta
 }
 
 int64_t epochMilliseconds(const chat::SystemTime& time) {
-    std::tm local{};
-    local.tm_year = time.year - 1900;
-    local.tm_mon = time.month - 1;
-    local.tm_mday = time.day;
-    local.tm_hour = time.hour;
-    local.tm_min = time.minute;
-    local.tm_sec = time.second;
-    local.tm_isdst = -1;
-    return static_cast<int64_t>(std::mktime(&local)) * 1000 + time.milliseconds;
+    return static_cast<int64_t>(time.toEpochSeconds()) * 1000 + time.milliseconds;
 }
 
 std::vector<uint8_t> fileBytes(const fs::path& path) {
