@@ -12,6 +12,8 @@
 #include "client/fakes/fake_windows.h"
 #include "client/fakes/server_packets.h"
 #include "client/ports/hot_key_port.h"
+#include "content/widgets/document_pictures.h"
+#include "content_widgets/picture_fixtures.h"
 #include "storage/chat_record_file.h"
 #include "ui/room/affiche_and_chatter.h"
 #include "ui/room/affiche_dlg.h"
@@ -205,6 +207,25 @@ TEST_F(ChatRoomTest, ChatMessagesAreKeptAndSavedWhenThePageCloses) {
     saved.load();
     ASSERT_EQ(saved.count(""), 1u);
     EXPECT_EQ(saved.count("other"), 1u);
+}
+
+TEST_F(ChatRoomTest, ClosesWhileAnAnimatedPicturePlays) {
+    CChatRoom& room = open();
+    ChatMessageLayoutInput layout;
+    layout.speakerNickname = u"小王";
+    const QByteArray gif = test::animatedGif();
+    layout.sections = {DrawPictureSection{std::vector<uint8_t>(gif.begin(), gif.end())}};
+    room.appendChatMessage(200, layoutChatMessage(std::move(layout)), KeptChatMessage{});
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&room));
+    const std::vector<EmbeddedObject> embedded = embeddedObjects(*room.chatBox()->document());
+    ASSERT_FALSE(embedded.empty());
+    const QPointer<PictureObject> animated = embedded.back().picture;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return animated && animated->isAnimationRunning(); }, 2000));
+
+    page.reset();
+    QTest::qWait(160);  // several frames of 50 ms
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(animated.isNull());
 }
 
 }  // namespace
