@@ -2,9 +2,12 @@
 // count, nickname clicks, the rolling message and the chat records it keeps.
 #include "ui/room/chat_room.h"
 
+#include <QApplication>
+#include <QCursor>
 #include <QMenu>
 #include <QTest>
 #include <QTextEdit>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -174,6 +177,23 @@ TEST_F(ChatRoomTest, RoomMenuFollowsTheUsersRoles) {
                     RoomPageValues{kRoom, QStringLiteral("大厅"), false, 0x08});
     EXPECT_EQ(plain.makeRoomMenu(), nullptr);
     EXPECT_TRUE(ordinary.messages.shown().empty());
+}
+
+TEST_F(ChatRoomTest, RoomMenuOpensUpwardFromThePointer) {
+    CChatRoom& room = open(AccountLevel::kSystemAdmin);
+    const QPoint pointer(300, 450);
+    QCursor::setPos(pointer);
+    QRect shownAt;
+    QTimer::singleShot(0, [&] {
+        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+            shownAt = menu->geometry();
+            menu->close();
+        }
+    });
+    room.inputDlg()->button(CInputDlg::kRoomMenuButtonId)->click();
+    ASSERT_FALSE(shownAt.isEmpty());
+    EXPECT_EQ(shownAt.left(), pointer.x());
+    EXPECT_EQ(shownAt.top() + shownAt.height(), pointer.y()) << "its bottom edge at the pointer";
 }
 
 TEST_F(ChatRoomTest, RollingTickShowsTheRoomsRollingMessage) {

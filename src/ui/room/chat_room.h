@@ -83,7 +83,8 @@ class CChatRoom : public QWidget, public RoomPagePort {
     // The System button's room menu, as the user's roles allow it; null when there is none to
     // show (the user may get a message instead).
     std::unique_ptr<QMenu> makeRoomMenu();
-    void openRoomMenu(QPoint globalPos);
+    // Opens the menu upward from the mouse pointer at `pointer`.
+    void openRoomMenu(QPoint pointer);
     // A command of the room menu. The notify entries are sent now; the others open the
     // administration dialogs, which are not built yet.
     void runRoomCommand(int command);
