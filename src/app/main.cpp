@@ -2,7 +2,10 @@
 // chat client, settings and platform edition, the main window, and the event loop until quit.
 #include <QApplication>
 #include <QDateTime>
+#include <QIcon>
+#include <QQuickWindow>
 #include <QRect>
+#include <QSGRendererInterface>
 
 #include <cstdlib>
 #include <filesystem>
@@ -34,6 +37,14 @@ constexpr const char* kSettingsFolderName = "Palvern";
 std::filesystem::path settingsFolder() {
     const auto roaming = chat::roamingAppDataFolder();
     return roaming ? *roaming / kSettingsFolderName : std::filesystem::path();
+}
+
+QIcon programIcon() {
+    QIcon icon;
+    for (const int size : {16, 24, 32, 48, 64, 128, 256}) {
+        icon.addFile(QStringLiteral(":/icons/chat-%1.png").arg(size), QSize(size, size));
+    }
+    return icon;
 }
 
 int run(chat::QtMessageBoxPort& messages, int argc, char** argv) {
@@ -68,9 +79,13 @@ int run(chat::QtMessageBoxPort& messages, int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    // The web pages share their OpenGL contexts with the widgets.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // The web pages are composed in software: they are plain pages, and the OpenGL scene graph
+    // keeps much of an OpenGL driver resident (with Mesa's software driver about 28 MB more).
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
     QApplication app(argc, argv);
+    // The desktop entry's name and the program's icon (resources/icons) for the window manager.
+    QGuiApplication::setDesktopFileName(QStringLiteral("com.morvex.chat"));
+    QApplication::setWindowIcon(programIcon());
     chat::QtMessageBoxPort messages;
     return chat::runStartupGuarded(messages, [&] { return run(messages, argc, argv); });
 }
