@@ -38,7 +38,8 @@ prepare_program "$work" "$chat" "$platform_files" \
 "$hostile" --address "$address" --mix "$mix" --seconds "$seconds" --rate "$rate" --end "$ending" \
   --room "$room" --linger 60 >"$work/hostile.log" 2>&1 &
 hostile_pid=$!
-for _ in $(seq 100); do
+# The server makes its packets before it listens, which takes seconds on a loaded machine.
+for _ in $(seq 1200); do
   grep -q '^listening' "$work/hostile.log" && break
   sleep 0.05
 done
