@@ -317,16 +317,28 @@ HostileMix::HostileMix(Scene scene, uint32_t seed) : scene_(std::move(scene)), r
         sum += kKinds[i].weight;
         cumulativeWeights_[i] = sum;
     }
+}
 
+// The largest list and the near-bound bodies take seconds to make, so a run without them (the
+// crash trials' records) does not make them.
+const Packet& HostileMix::largestList() {
+    if (!largestList_.empty()) {
+        return largestList_;
+    }
     // Uncompressed, the largest list is far past the receive buffer.
-    const uint16_t chatterListId = static_cast<uint16_t>(chat::CommandId::RoomChatterList);
     Packet largest = chatterListHead(scene_.room);
     appendRecord(largest, crowdRecord(scene_.ownChatterId));
     for (uint32_t i = 0; i + 1 < kLargestRoom; ++i) {
         appendRecord(largest, crowdRecord(scene_.firstCrowdId + i));
     }
-    largestList_ = compressedBody(chatterListId, largest);
+    largestList_ = compressedBody(static_cast<uint16_t>(chat::CommandId::RoomChatterList), largest);
+    return largestList_;
+}
 
+const std::vector<Packet>& HostileMix::nearBoundPackets() {
+    if (!nearBoundPackets_.empty()) {
+        return nearBoundPackets_;
+    }
     // Words: mostly empty strings (NUL units), which the reader skips, and a few words.
     Packet words = wideBytes(u"外挂", true);
     words.resize(words.size() + 4096, 0);
@@ -347,8 +359,9 @@ HostileMix::HostileMix(Scene scene, uint32_t seed) : scene_(std::move(scene)), r
             repeatedBody(static_cast<uint16_t>(chat::CommandId::InvalidNicknameList), words)),
         compressBody(repeatedBody(static_cast<uint16_t>(chat::CommandId::RoomList),
                                   Packet(entry.begin(), entry.end()))),
-        compressedBody(chatterListId, chatterList),
+        compressedBody(static_cast<uint16_t>(chat::CommandId::RoomChatterList), chatterList),
     };
+    return nearBoundPackets_;
 }
 
 uint32_t HostileMix::pick(uint32_t below) {
@@ -435,7 +448,7 @@ Packet HostileMix::packetOf(MixKind kind) {
         case MixKind::WordList:
             return wordList();
         case MixKind::LargestChatterList:
-            return largestList_;
+            return largestList();
         case MixKind::NearBound:
             return nearBound();
         case MixKind::RoomReopened:
@@ -800,7 +813,8 @@ Packet HostileMix::wordList() {
 }
 
 Packet HostileMix::nearBound() {
-    return nearBoundPackets_[nearBoundTurn_++ % nearBoundPackets_.size()];
+    const std::vector<Packet>& packets = nearBoundPackets();
+    return packets[nearBoundTurn_++ % packets.size()];
 }
 
 Packet HostileMix::roomReopened() const {

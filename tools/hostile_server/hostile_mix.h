@@ -95,6 +95,13 @@ class HostileMix {
   public:
     HostileMix(Scene scene, uint32_t seed);
 
+    // Makes the largest chatter list and the near-bound bodies now (they take seconds), not when
+    // first drawn in the middle of a run.
+    void makeLargeBodies() {
+        largestList();
+        nearBoundPackets();
+    }
+
     // The chatter list that sets the crowd in the room (the answer to the client's request).
     Packet crowdList() const;
 
@@ -138,6 +145,8 @@ class HostileMix {
     Packet roomReopened() const;
     Packet privateRoom();
     chat::ChatterRecord crowdRecord(uint32_t id) const;
+    const Packet& largestList();
+    const std::vector<Packet>& nearBoundPackets();
 
     Scene scene_;
     std::mt19937 random_;
@@ -146,7 +155,7 @@ class HostileMix {
     size_t errorTurn_ = 0;
     size_t nearBoundTurn_ = 0;
     bool privateRoomOpen_ = false;
-    // Built once: the largest chatter list and the near-bound bodies.
+    // Built when first drawn: the largest chatter list and the near-bound bodies.
     Packet largestList_;
     std::vector<Packet> nearBoundPackets_;
 };

@@ -464,6 +464,9 @@ int main(int argc, char** argv) {
     hostile::Scene scene;
     scene.room = options.room;
     hostile::HostileMix mix(scene, options.seed);
+    if (options.mix != Mix::Records) {
+        mix.makeLargeBodies();
+    }
 
     const int listener = listenOn(*address, options.port);
     if (listener == -1) {
