@@ -21,7 +21,11 @@ void logMessage(Logger* logger, std::string_view message) {
     }
     const std::time_t now = std::time(nullptr);
     std::tm local{};
+#ifdef _WIN32
+    localtime_s(&local, &now);
+#else
     localtime_r(&now, &local);
+#endif
     logger->write(formatLogLine(local, message));
 }
 
