@@ -1,5 +1,5 @@
-#include <winsock2.h>
 #include <iphlpapi.h>
+#include <winsock2.h>
 
 #include <cstring>
 #include <vector>

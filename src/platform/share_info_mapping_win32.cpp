@@ -29,7 +29,7 @@ ShareInfoMapping::ShareInfoMapping(std::string name, std::chrono::milliseconds l
         releaseResources();
         throw std::runtime_error("Create FileMapping Fail");
     }
-    // Asking for the whole size fails on a smaller mapping made by someone else.
+    // A mapping made smaller by someone else still spans a whole page, more than the block.
     block_ = ::MapViewOfFile(mapping_, FILE_MAP_ALL_ACCESS, 0, 0, kBlockSize);
     if (block_ == nullptr) {
         releaseResources();

@@ -115,7 +115,8 @@ WaitResult Waker::waitForSocket(Socket socket, Direction direction,
     if (socketEvent == WSA_INVALID_EVENT) {
         return WaitResult::Failed;
     }
-    const long events = direction == Direction::Readable ? (FD_READ | FD_CLOSE)
+    // Readable takes in a pending connection on a listening socket too, as select() does.
+    const long events = direction == Direction::Readable ? (FD_READ | FD_ACCEPT | FD_CLOSE)
                                                          : (FD_CONNECT | FD_WRITE | FD_CLOSE);
     WaitResult result = WaitResult::Failed;
     if (::WSAEventSelect(socket, socketEvent, events) == 0) {

@@ -24,9 +24,8 @@ void AtomicFileWriter::openTemporary() {
         std::filesystem::path candidate = target_;
         candidate += L"." + std::to_wstring(::GetCurrentProcessId()) + L"-" +
                      std::to_wstring(count.fetch_add(1)) + L".tmp";
-        const HANDLE file =
-            ::CreateFileW(candidate.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                          FILE_ATTRIBUTE_NORMAL | FILE_FLAG_WRITE_THROUGH, nullptr);
+        const HANDLE file = ::CreateFileW(candidate.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                          FILE_ATTRIBUTE_NORMAL | FILE_FLAG_WRITE_THROUGH, nullptr);
         if (file != INVALID_HANDLE_VALUE) {
             file_ = file;
             temporary_ = candidate;
@@ -84,8 +83,8 @@ void AtomicFileWriter::replaceTarget() {
     if (error != ERROR_FILE_NOT_FOUND ||
         !::MoveFileExW(temporary_.c_str(), target_.c_str(),
                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        throw tekna::FileIO::EFileIO(kWriteFailedText, error == ERROR_FILE_NOT_FOUND ? lastError()
-                                                                                      : error);
+        throw tekna::FileIO::EFileIO(kWriteFailedText,
+                                     error == ERROR_FILE_NOT_FOUND ? lastError() : error);
     }
 }
 

@@ -4,10 +4,11 @@
 
 #include "util/text_codec.h"
 
-// GBK through the system's own code page 936, as the program's peers convert it. Two rules of our
-// own sit on top: bytes that are not GBK become U+FFFD one byte at a time (the system would give
-// "?" and swallow the byte after a lead byte), and a surrogate pair that GBK lacks becomes one "?"
-// (the system gives one per unit).
+// GBK through the system's own code page 936, as the program's peers convert it. Three rules of
+// our own sit on top, so that both builds convert alike: bytes that are not GBK become U+FFFD one
+// byte at a time (the system would give "?" and swallow the byte after a lead byte), characters
+// that GBK lacks become "?" without the system's best-fit look-alikes ("À" would become "à", "²"
+// would become "2"), and a surrogate pair becomes one "?" (the system gives one per unit).
 namespace chat {
 namespace {
 
@@ -73,9 +74,11 @@ std::string utf16ToGbk(std::u16string_view text) {
         return {};
     }
     const int size = static_cast<int>(units.size());
-    const int bytes = ::WideCharToMultiByte(kGbk, 0, units.data(), size, nullptr, 0, "?", nullptr);
+    const int bytes = ::WideCharToMultiByte(kGbk, WC_NO_BEST_FIT_CHARS, units.data(), size, nullptr,
+                                            0, "?", nullptr);
     std::string result(static_cast<size_t>(std::max(bytes, 0)), '\0');
-    ::WideCharToMultiByte(kGbk, 0, units.data(), size, result.data(), bytes, "?", nullptr);
+    ::WideCharToMultiByte(kGbk, WC_NO_BEST_FIT_CHARS, units.data(), size, result.data(), bytes, "?",
+                          nullptr);
     return result;
 }
 
