@@ -6,15 +6,14 @@
 
 #include "send_queue.h"
 #include "util/little_endian.h"
+#include "util/local_time.h"
 
 namespace chatserver {
 
 using asio::ip::tcp;
 
 void logToStderr(const std::string& message) {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
+    const std::tm local = tekna::localTime(std::time(nullptr));
     char stamp[32];
     std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M:%S", &local);
     std::cerr << stamp << ' ' << message << std::endl;

@@ -1,5 +1,6 @@
-#include <iphlpapi.h>
 #include <winsock2.h>
+// (needs <winsock2.h> first)
+#include <iphlpapi.h>
 
 #include <cstring>
 #include <vector>

@@ -1,5 +1,6 @@
-#include <shlobj.h>
 #include <windows.h>
+// (needs <windows.h> first)
+#include <shlobj.h>
 
 #include "platform/app_data_folders.h"
 

@@ -2,8 +2,9 @@
 // hash of CryptCreateHash(CALG_MD5), and the RC4 key that CryptDeriveKey makes from the hash of
 // the configuration password with default parameters (40 bits), applied by CryptDecrypt in the
 // platform's pieces of 1000 bytes.
-#include <wincrypt.h>
 #include <windows.h>
+// (needs <windows.h> first)
+#include <wincrypt.h>
 
 #include <gtest/gtest.h>
 
