@@ -83,7 +83,9 @@ class TcpServer::Connection : public PacketSink, public std::enable_shared_from_
         asio::error_code ignored;
         socket_.shutdown(tcp::socket::shutdown_both, ignored);
         socket_.close(ignored);
-        queue_.clear();
+        // On Windows a pending asynchronous write reads its buffers until its handler has run.
+        if (!writing_)
+            queue_.clear();
         server_.connections_.erase(shared_from_this());
     }
 
