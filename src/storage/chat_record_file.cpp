@@ -134,6 +134,9 @@ bool ChatRecordFile::readRecords(std::FILE* file) {
 }
 
 void ChatRecordFile::save() {
+    if (!writing_) {
+        return;
+    }
     AtomicFileWriter writer(path_);
     uint8_t header[kFileHeaderSize] = {};
     std::memcpy(header, kMagic, sizeof kMagic);
