@@ -14,7 +14,7 @@
 #include <QVBoxLayout>
 #include <utility>
 
-#include "ui/controls/hyper_link_ctrl.h"
+#include "util/widgets/hyper_link_ctrl.h"
 
 namespace chat {
 
