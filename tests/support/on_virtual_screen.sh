@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Runs a test program with Qt on an X server of its own (Xvfb, 1280 x 800); exits 77 (skipped)
+# when Xvfb is missing.
+#   tests/support/on_virtual_screen.sh <program> [arguments...]
+set -euo pipefail
+source "$(dirname "$0")/../program/e2e_program_env.sh"
+
+require_tools Xvfb
+begin_run
+start_virtual_screen "$work" || {
+  echo "Xvfb did not start" >&2
+  cat "$work/xvfb.log" >&2
+  exit 1
+}
+QT_QPA_PLATFORM=xcb "$@"
