@@ -1,6 +1,7 @@
 #include "ui/main_window/main_gui.h"
 
 #include <QCoreApplication>
+#include <QMouseEvent>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -180,6 +181,33 @@ TEST(MainWindowRulesTest, PlacementFallsBackToACentredWindow) {
     for (const Case& c : cases) {
         EXPECT_EQ(chat::mainWindowPlacement(c.startup, screen), c.expected);
     }
+}
+
+TEST_F(MainGuiTest, ShowsTheProgramIconAndTheTabsCloseBoxes) {
+    EXPECT_FALSE(window->windowIcon().isNull());
+    EXPECT_TRUE(window->windowIcon().availableSizes().contains(QSize(16, 16)));
+
+    openRooms({10});
+    window->show();
+    chat::MyTabCtrl* tabs = window->tabStrip();
+    const QRect box = chat::MyTabCtrl::closeBoxOf(tabs->tabRect(tabs->indexOfRoom(10)));
+    const auto hasRed = [&] {
+        const QImage shown = tabs->grab().toImage().copy(box);
+        for (int y = 0; y < shown.height(); ++y) {
+            for (int x = 0; x < shown.width(); ++x) {
+                const QColor c = shown.pixelColor(x, y);
+                if (c.red() > 180 && c.green() < 80 && c.blue() < 80) {
+                    return true;
+                }
+            }
+        }
+        return false;
+    };
+    EXPECT_FALSE(hasRed());  // a grey cross
+    QMouseEvent over(QEvent::MouseMove, QPointF(box.center()), tabs->mapToGlobal(box.center()),
+                     Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(tabs, &over);
+    EXPECT_TRUE(hasRed());  // the red one under the pointer
 }
 
 TEST(MainWindowRulesTest, StaffGetPrivateRoomsInTheBackground) {

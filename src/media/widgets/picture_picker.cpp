@@ -4,7 +4,6 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
-#include <QGuiApplication>
 #include <QImage>
 #include <QImageReader>
 #include <QMessageBox>
@@ -92,7 +91,7 @@ std::optional<QByteArray> encodeFileAsJpeg(const QString& path) {
 }
 
 void QtPicturePickPrompts::showError(std::string_view text) {
-    QMessageBox::critical(owner_, QGuiApplication::applicationDisplayName(), fromUtf8(text));
+    QMessageBox::critical(owner_, QString(), fromUtf8(text));
 }
 
 bool QtPicturePickPrompts::askYesNo(std::string_view text, std::string_view caption) {
