@@ -8,13 +8,13 @@
 #include <QFile>
 #include <QImageReader>
 #include <QMessageBox>
-#include <QMouseEvent>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <functional>
 #include <stdexcept>
 
+#include "media/capture_test_support.h"
 #include "media/screenshot_files.h"
 #include "media/widgets/screenshot_file.h"
 
@@ -36,40 +36,10 @@ QRgb inverted(QRgb pixel) {
     return qRgb(255 - qRed(pixel), 255 - qGreen(pixel), 255 - qBlue(pixel));
 }
 
-void mouse(QWidget& window, QEvent::Type type, QPoint at, Qt::MouseButton button,
-           Qt::MouseButtons held) {
-    QMouseEvent event(type, at, window.mapToGlobal(at), button, held, Qt::NoModifier);
-    QApplication::sendEvent(&window, &event);
-}
-
-void press(QWidget& window, QPoint at, Qt::MouseButton button = Qt::LeftButton) {
-    mouse(window, QEvent::MouseButtonPress, at, button, button);
-}
-
-void release(QWidget& window, QPoint at) {
-    mouse(window, QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
-}
-
-void move(QWidget& window, QPoint to, bool leftHeld) {
-    mouse(window, QEvent::MouseMove, to, Qt::NoButton,
-          leftHeld ? Qt::MouseButtons(Qt::LeftButton) : Qt::MouseButtons(Qt::NoButton));
-}
-
-// Presses, drags and lets go: the selection between the two points.
-void span(QWidget& window, QPoint from, QPoint to) {
-    move(window, from, false);
-    press(window, from);
-    move(window, to, true);
-    release(window, to);
-}
-
-void doubleClick(QWidget& window, QPoint at) {
-    move(window, at, false);
-    press(window, at);
-    release(window, at);
-    mouse(window, QEvent::MouseButtonDblClick, at, Qt::LeftButton, Qt::LeftButton);
-    release(window, at);
-}
+using test::doubleClick;
+using test::drag;
+using test::move;
+using test::press;
 
 TEST(ScreenCaptureWindow, FinishesWithThePartOfTheFrozenScreenOnTheClipboard) {
     const QImage screen = patternScreen();
@@ -78,7 +48,7 @@ TEST(ScreenCaptureWindow, FinishesWithThePartOfTheFrozenScreenOnTheClipboard) {
     EXPECT_TRUE(window.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     EXPECT_EQ(window.size(), screen.size());
     window.show();
-    span(window, {450, 380}, {350, 300});  // bottom-right to top-left
+    drag(window, {450, 380}, {350, 300});  // bottom-right to top-left
     EXPECT_EQ(window.result(), QDialog::Rejected);
     doubleClick(window, {400, 340});
 
@@ -124,7 +94,7 @@ TEST(ScreenCaptureWindow, ShowsTheCursorOfWhatTheMouseIsOver) {
     ScreenCaptureWindow window(patternScreen());
     window.show();
     EXPECT_EQ(window.cursor().shape(), Qt::BitmapCursor);  // the capturer's own cross
-    span(window, {100, 100}, {300, 200});
+    drag(window, {100, 100}, {300, 200});
     const struct {
         QPoint at;
         Qt::CursorShape shape;
@@ -147,17 +117,17 @@ TEST(ScreenCaptureWindow, RightButtonEscOrAClickCancelWithoutTouchingTheClipboar
          }},
         {"right button on a selection",
          [](ScreenCaptureWindow& w) {
-             span(w, {50, 50}, {150, 150});
+             drag(w, {50, 50}, {150, 150});
              press(w, {100, 100}, Qt::RightButton);
          }},
         {"Esc on a selection",
          [](ScreenCaptureWindow& w) {
-             span(w, {50, 50}, {150, 150});
+             drag(w, {50, 50}, {150, 150});
              QTest::keyClick(&w, Qt::Key_Escape);
          }},
         {"a click without dragging",
          [](ScreenCaptureWindow& w) {
-             span(w, {50, 50}, {52, 53});
+             drag(w, {50, 50}, {52, 53});
          }},
     };
     for (const auto& [name, act] : cases) {
@@ -173,27 +143,19 @@ TEST(ScreenCaptureWindow, RightButtonEscOrAClickCancelWithoutTouchingTheClipboar
     }
 }
 
-// Runs `drive` on the capture window once it is open.
-void whenCaptureOpens(std::function<void(ScreenCaptureWindow&)> drive) {
-    QTimer::singleShot(0, [drive = std::move(drive)] {
-        auto* window = qobject_cast<ScreenCaptureWindow*>(QApplication::activeModalWidget());
-        ASSERT_NE(window, nullptr);
-        drive(*window);
-    });
-}
-
 TEST(ScreenCapture, RunsModallyAndOneCaptureAtATime) {
     const QImage screen = patternScreen(640, 480);
     QImage nested(1, 1, QImage::Format_RGB32);
     bool nestedGrabbed = false;
-    whenCaptureOpens([&](ScreenCaptureWindow& window) {
-        EXPECT_EQ(window.parent(), nullptr);
+    test::whenCaptureOpens([&](ScreenCaptureWindow* window) {
+        ASSERT_NE(window, nullptr);
+        EXPECT_EQ(window->parent(), nullptr);
         nested = captureScreen(nullptr, [&] {
             nestedGrabbed = true;
             return screen;
         });
-        span(window, {10, 20}, {74, 68});
-        doubleClick(window, {30, 30});
+        drag(*window, {10, 20}, {74, 68});
+        doubleClick(*window, {30, 30});
     });
     const QImage picture = captureScreen(nullptr, [&] { return screen; });
     EXPECT_EQ(picture, screen.copy(10, 20, 64, 48));
@@ -203,7 +165,7 @@ TEST(ScreenCapture, RunsModallyAndOneCaptureAtATime) {
 
 TEST(ScreenCapture, NoPictureOfTheScreenCountsAsCancelled) {
     bool opened = false;
-    QTimer::singleShot(0, [&] { opened = QApplication::activeModalWidget() != nullptr; });
+    test::whenCaptureOpens([&](ScreenCaptureWindow* window) { opened = window != nullptr; });
     EXPECT_TRUE(captureScreen(nullptr, [] { return QImage(); }).isNull());
     QApplication::processEvents();
     EXPECT_FALSE(opened);

@@ -7,33 +7,23 @@
 #include <QClipboard>
 #include <QDir>
 #include <QGuiApplication>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 #include <functional>
 
-#include "client/fakes/null_windows.h"
+#include "media/capture_test_support.h"
 #include "media/widgets/screen_capture_window.h"
-#include "storage/user_config.h"
-#include "ui/main_window/main_gui.h"
+#include "program/main_gui_harness.h"
 #include "ui/main_window/my_tab_ctrl.h"
-#include "ui/qt_event_loop.h"
 #include "ui/room/chat_room.h"
-#include "ui/ui_look.h"
 
 namespace {
 
 constexpr QRgb kTargetColour = qRgb(200, 40, 120);
 constexpr QRect kTargetArea{200, 150, 240, 160};
 constexpr int32_t kRoom = 9;
-
-class DiscardingLog : public tekna::Logger {
-  public:
-    void write(const std::string&) override {}
-};
 
 // A window of one colour at a known place of the screen, for the capture to cut out.
 class Target : public QWidget {
@@ -46,44 +36,19 @@ class Target : public QWidget {
     void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), kTargetColour); }
 };
 
-void mouse(QWidget& window, QEvent::Type type, QPoint at, Qt::MouseButton button,
-           Qt::MouseButtons held) {
-    QMouseEvent event(type, at, window.mapToGlobal(at), button, held, Qt::NoModifier);
-    QApplication::sendEvent(&window, &event);
-}
-
 // Spans the selection from `from` to `to`, then double-clicks inside it.
 void selectAndFinish(QWidget& window, QPoint from, QPoint to) {
-    mouse(window, QEvent::MouseMove, from, Qt::NoButton, Qt::NoButton);
-    mouse(window, QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
-    mouse(window, QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
-    mouse(window, QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
-    const QPoint inside = (from + to) / 2;
-    mouse(window, QEvent::MouseMove, inside, Qt::NoButton, Qt::NoButton);
-    mouse(window, QEvent::MouseButtonPress, inside, Qt::LeftButton, Qt::LeftButton);
-    mouse(window, QEvent::MouseButtonRelease, inside, Qt::LeftButton, Qt::NoButton);
-    mouse(window, QEvent::MouseButtonDblClick, inside, Qt::LeftButton, Qt::LeftButton);
-    mouse(window, QEvent::MouseButtonRelease, inside, Qt::LeftButton, Qt::NoButton);
+    test::drag(window, from, to);
+    test::doubleClick(window, (from + to) / 2);
 }
 
-class ScreenCaptureOnX11 : public ::testing::Test {
+class ScreenCaptureOnX11 : public ::testing::Test, protected test::MainGuiHarness {
   protected:
     void SetUp() override {
         ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
         ASSERT_TRUE(temporary.isValid());
         savedTmpDir = qgetenv("TMPDIR");
         qputenv("TMPDIR", temporary.path().toLocal8Bit());
-        chat::ui::ensureUiResources();
-        config = std::make_unique<chat::UserConfig>(folder.path().toStdString(), fonts);
-        chat::ChatClientOptions options;
-        options.openLog = [] { return std::make_unique<DiscardingLog>(); };
-        client = std::make_unique<chat::ChatClient>(*config, messages, adapters, resolver,
-                                                    std::move(options));
-        chat::MainGUI::Launch launch;
-        launch.args.account = "tester";
-        launch.args.password = std::string(32, 'a');
-        launch.programFolder = folder.path().toStdString();
-        window = std::make_unique<chat::MainGUI>(*client, loop, std::move(launch));
         window->setGeometry(700, 300, 800, 480);
         window->show();
         window->openRoomPage(kRoom, u"房间", 0, false);
@@ -104,27 +69,17 @@ class ScreenCaptureOnX11 : public ::testing::Test {
 
     // Runs `drive` on the capture window once it is open; records whether one opened.
     void whenCaptureOpens(std::function<void(chat::ScreenCaptureWindow&)> drive) {
-        QTimer::singleShot(0, [this, drive = std::move(drive)] {
-            auto* capture =
-                qobject_cast<chat::ScreenCaptureWindow*>(QApplication::activeModalWidget());
-            captureOpened = capture != nullptr;
-            if (capture != nullptr) {
-                drive(*capture);
-            }
-        });
+        test::whenCaptureOpens(
+            [this, drive = std::move(drive)](chat::ScreenCaptureWindow* capture) {
+                captureOpened = capture != nullptr;
+                if (capture != nullptr) {
+                    drive(*capture);
+                }
+            });
     }
 
     QTemporaryDir temporary;
     QByteArray savedTmpDir;
-    QTemporaryDir folder;
-    fakes::FakeFonts fonts;
-    fakes::NullMessageBoxes messages;
-    fakes::NoAdapters adapters;
-    fakes::NoHostNames resolver;
-    std::shared_ptr<chat::QtEventLoop> loop = std::make_shared<chat::QtEventLoop>();
-    std::unique_ptr<chat::UserConfig> config;
-    std::unique_ptr<chat::ChatClient> client;
-    std::unique_ptr<chat::MainGUI> window;
     Target target;
     bool captureOpened = false;
 };
