@@ -151,10 +151,7 @@ TEST(MainWindowRulesTest, PlacementFallsBackToACentredWindow) {
     }
 }
 
-TEST_F(MainGuiTest, ShowsTheProgramIconAndTheTabsCloseBoxes) {
-    EXPECT_FALSE(window->windowIcon().isNull());
-    EXPECT_TRUE(window->windowIcon().availableSizes().contains(QSize(16, 16)));
-
+TEST_F(MainGuiTest, TabCloseBoxTurnsRedUnderThePointer) {
     openRooms({10});
     window->show();
     chat::MyTabCtrl* tabs = window->tabStrip();

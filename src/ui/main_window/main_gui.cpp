@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QIcon>
 #include <QPalette>
 
 #include "admin/account_level.h"
@@ -35,13 +34,6 @@ QRect mainWindowPlacement(const QRect& startup, const QRect& screen) {
     return placed;
 }
 
-QIcon programIcon() {
-    QIcon icon;
-    icon.addFile(QStringLiteral(":/ui/main_window/program_16.png"));
-    icon.addFile(QStringLiteral(":/ui/main_window/program_32.png"));
-    return icon;
-}
-
 bool switchesToNewRoom(bool privateRoom, uint32_t roleFlags) {
     constexpr uint32_t kOpensInBackground = AccountLevel::kSystemAdmin |
                                             AccountLevel::kCustomerService |
@@ -62,7 +54,6 @@ MainGUI::MainGUI(ChatClient& client, std::shared_ptr<tekna::EventLoop> loop, Lau
     const QString caption = QString::fromStdString(mainWindowCaption(launch_.special));
     setCaption(caption);
     setWindowTitle(caption);
-    setWindowIcon(programIcon());
     setMinimumSize(kMinimumWidth, kMinimumHeight);
     QPalette background = clientArea_->palette();
     background.setColor(QPalette::Window, kBackground);

@@ -2,7 +2,6 @@
 // MainGUI: the program's only top-level window. Its tab strip holds the hall (the room selection
 // page) and one tab per open room; it owns the room pages, switches between them, makes tabs of
 // rooms with news flash, shows the server's rolling notice in every room and ends the program.
-#include <QIcon>
 #include <QPointer>
 #include <QRect>
 #include <QTimer>
@@ -29,9 +28,6 @@ class MyTabCtrl;
 // Where the window goes: the start-up rectangle, unless its top is 0 or it is smaller than
 // 640 x 480; then 800 x 600 centred on the screen.
 QRect mainWindowPlacement(const QRect& startup, const QRect& screen);
-
-// The program's icon: a blue speech bubble, 16 x 16 for the caption and 32 x 32 for the desktop.
-QIcon programIcon();
 
 // Whether a newly opened room's tab is selected: always for a public room; a private room opens
 // in the background for staff (system administrators, customer service, the room's owners and
