@@ -8,9 +8,11 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QPainter>
+#include <QPointer>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <functional>
 
 #include "media/capture_test_support.h"
@@ -112,16 +114,21 @@ TEST_F(ScreenCaptureOnX11, HotKeyCutsAPictureIntoTheRoomsInputBoxUntilTheRoomClo
 }
 
 TEST_F(ScreenCaptureOnX11, RoomThatClosesDuringTheCaptureTakesNoPicture) {
-    whenCaptureOpens([this](chat::ScreenCaptureWindow& capture) {
+    const QPointer<chat::CInputDlg> bar = window->findRoomPage(kRoom)->inputDlg();
+    whenCaptureOpens([this, &bar](chat::ScreenCaptureWindow& capture) {
         window->closeRoom(kRoom);  // as when the server sends the user out of the room
-        selectAndFinish(capture, {220, 170}, {300, 230});
+        // The capture's loop runs on, and the page goes in it; then the user finishes.
+        QTimer::singleShot(0, &capture, [&bar, &capture] {
+            EXPECT_TRUE(bar.isNull());
+            selectAndFinish(capture, {220, 170}, {300, 230});
+        });
     });
     window->screenCaptureHotKeyPressed();
-    settle();
     ASSERT_TRUE(captureOpened);
-    EXPECT_EQ(window->findRoomPage(kRoom), nullptr);
-    EXPECT_EQ(QApplication::clipboard()->image().size(), QSize(80, 60));
     EXPECT_TRUE(screenshotFiles().isEmpty());
+    EXPECT_EQ(QApplication::clipboard()->image().size(), QSize(80, 60));
+    settle();
+    EXPECT_EQ(window->findRoomPage(kRoom), nullptr);
 }
 
 TEST_F(ScreenCaptureOnX11, HotKeyWithTheHallSelectedDoesNothing) {

@@ -153,8 +153,8 @@ TEST_F(ChatRoomTest, OwnRolesToldAfterThePageWasMadeReachTheInputBarAndTheList) 
 TEST_F(ChatRoomTest, RoomMenuFollowsTheUsersRoles) {
     {
         CChatRoom& room = open(AccountLevel::kSystemAdmin);
-        const std::unique_ptr<QMenu> menu = room.makeRoomMenu();
-        ASSERT_NE(menu, nullptr);
+        const auto menu = room.makeRoomMenu();
+        ASSERT_TRUE(menu);
         const QList<QAction*> actions = menu->actions();
         const auto notify = std::find_if(actions.begin(), actions.end(), [](const QAction* action) {
             return action->data().toInt() == MenuCommand::kNotifyRoomList;
@@ -170,7 +170,7 @@ TEST_F(ChatRoomTest, RoomMenuFollowsTheUsersRoles) {
     ordinary.logIn(kOwnId, 0);
     CChatRoom plain(*ordinary.client, RoomPageServices{ordinary.messages, hotKey},
                     RoomPageValues{kRoom, QStringLiteral("大厅"), false, 0x08});
-    EXPECT_EQ(plain.makeRoomMenu(), nullptr);
+    EXPECT_FALSE(plain.makeRoomMenu());
     EXPECT_TRUE(ordinary.messages.shown().empty());
 }
 
@@ -191,7 +191,8 @@ TEST_F(ChatRoomTest, ChatMessagesAreKeptAndSavedWhenThePageCloses) {
     KeptChatMessage kept;
     kept.account = "other";
     kept.nickname = u"小王";
-    kept.sections = {1, 2, 3};
+    const uint8_t sections[] = {1, 2, 3};
+    kept.sections = sections;
     ChatMessageLayoutInput layout;
     layout.speakerNickname = u"小王";
     room.appendChatMessage(200, layoutChatMessage(std::move(layout)), kept);

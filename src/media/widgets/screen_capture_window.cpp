@@ -13,6 +13,8 @@
 #include <cmath>
 #include <exception>
 
+#include "util/widgets/modal_window.h"
+
 namespace chat {
 namespace {
 
@@ -248,11 +250,15 @@ QImage captureScreen(QWidget* owner, const ScreenGrab& grab) {
         if (frozen.isNull()) {
             return {};
         }
-        ScreenCaptureWindow window(std::move(frozen));
-        window.exec();
-        return window.picture();
+        // A top-level window that only this handle owns: nothing that closes while its loop runs
+        // takes it along.
+        const tekna::ModalWindow<ScreenCaptureWindow> window(
+            new ScreenCaptureWindow(std::move(frozen)));
+        window.exec(nullptr);
+        return window->picture();
     } catch (const std::exception& error) {
-        QMessageBox::critical(shownOver, QString(), QString::fromUtf8(error.what()));
+        tekna::execMessageBox(QMessageBox::Critical, QString(), QString::fromUtf8(error.what()),
+                              QMessageBox::Ok, shownOver);
         return {};
     }
 }

@@ -57,9 +57,9 @@ class ScreenCaptureWindow : public QDialog {
 // Where a screen capture comes from: the picture of the screen, or a null image.
 using ScreenGrab = std::function<QImage()>;
 
-// Freezes the screen and runs a ScreenCaptureWindow modally (it has no parent, so nothing that
-// closes while it runs takes it along). The chosen picture, or a null image when the user
-// cancelled, the platform gave no picture of the screen, or another capture is running. An
+// Freezes the screen and runs a ScreenCaptureWindow modally (a top-level window without a parent,
+// so nothing that closes while it runs takes it along). The chosen picture, or a null image when
+// the user cancelled, the platform gave no picture of the screen, or another capture is running. An
 // exception is shown in an error box over `owner`, if it still exists, and counts as a cancel.
 QImage captureScreen(QWidget* owner, const ScreenGrab& grab = grabPrimaryScreen);
 
