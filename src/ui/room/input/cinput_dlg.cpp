@@ -1,5 +1,6 @@
 #include "ui/room/input/cinput_dlg.h"
 
+#include <QCursor>
 #include <QLabel>
 #include <QPainter>
 #include <QPointer>
@@ -98,10 +99,8 @@ CInputDlg::CInputDlg(InputDlgContext context, QWidget* parent)
     connect(button(kScreenshotButtonId), &QAbstractButton::clicked, this, [this] {
         QMetaObject::invokeMethod(this, &CInputDlg::takeScreenshot, Qt::QueuedConnection);
     });
-    connect(button(kRoomMenuButtonId), &QAbstractButton::clicked, this, [this] {
-        StripButton* menuButton = button(kRoomMenuButtonId);
-        emit roomMenuRequested(menuButton->mapToGlobal(menuButton->rect().bottomLeft()));
-    });
+    connect(button(kRoomMenuButtonId), &QAbstractButton::clicked, this,
+            [this] { emit roomMenuRequested(QCursor::pos()); });
     connect(button(kSendButtonId), &QAbstractButton::clicked, this,
             [this] { QMetaObject::invokeMethod(this, &CInputDlg::send, Qt::QueuedConnection); });
     connect(button(kQuickRepliesButtonId), &QAbstractButton::clicked, this, [this] {
