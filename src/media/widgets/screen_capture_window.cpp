@@ -254,7 +254,9 @@ QImage captureScreen(QWidget* owner, const ScreenGrab& grab) {
         // takes it along.
         const tekna::ModalWindow<ScreenCaptureWindow> window(
             new ScreenCaptureWindow(std::move(frozen)));
-        window.exec(nullptr);
+        if (!window.exec(nullptr)) {
+            return {};
+        }
         return window->picture();
     } catch (const std::exception& error) {
         tekna::execMessageBox(QMessageBox::Critical, QString(), QString::fromUtf8(error.what()),
