@@ -12,4 +12,11 @@ start_virtual_screen "$work" || {
   cat "$work/xvfb.log" >&2
   exit 1
 }
+# Under the sanitizers (scripts/test) the X11 display brings the session bus and the GL driver,
+# which keep a few small blocks for the life of the process from code without symbols to suppress
+# them by. Leaks are not looked for here (the offscreen ui tests look for them in the same windows);
+# every other check stays on.
+if [[ -n "${ASAN_OPTIONS:-}" ]]; then
+  export ASAN_OPTIONS="$ASAN_OPTIONS:detect_leaks=0"
+fi
 QT_QPA_PLATFORM=xcb "$@"
