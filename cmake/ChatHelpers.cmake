@@ -39,11 +39,16 @@ function(chat_add_gtest)
     add_test(NAME ${T_NAME}
       COMMAND bash ${PROJECT_SOURCE_DIR}/tests/support/on_virtual_screen.sh $<TARGET_FILE:${T_NAME}>)
     set_tests_properties(${T_NAME} PROPERTIES LABELS ${T_LABEL} SKIP_RETURN_CODE 77 TIMEOUT 120)
-    return()
+  elseif(CMAKE_CROSSCOMPILING)
+    # One test per program: each start of a program under an emulator (Wine) is slow.
+    add_test(NAME ${T_NAME} COMMAND ${T_NAME})
+    set_tests_properties(${T_NAME} PROPERTIES
+      LABELS ${T_LABEL} ENVIRONMENT "CHAT_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/data")
+  else()
+    gtest_discover_tests(${T_NAME}
+      DISCOVERY_MODE PRE_TEST
+      PROPERTIES LABELS ${T_LABEL} ENVIRONMENT "CHAT_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/data")
   endif()
-  gtest_discover_tests(${T_NAME}
-    DISCOVERY_MODE PRE_TEST
-    PROPERTIES LABELS ${T_LABEL} ENVIRONMENT "CHAT_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/data")
 endfunction()
 
 # chat_add_program_e2e(NAME n SCRIPT s): an end-to-end test (label e2e) that runs the built chat
