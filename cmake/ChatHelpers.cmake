@@ -22,11 +22,12 @@ macro(chat_add_child_directories)
   endforeach()
 endmacro()
 
-# chat_add_gtest(NAME n LABEL unit|integration|ui|e2e [QT_MAIN] SOURCES ... LIBS ...)
+# chat_add_gtest(NAME n LABEL unit|integration|ui|e2e [QT_MAIN [VIRTUAL_SCREEN]] SOURCES ... LIBS ...)
 # QT_MAIN: the tests run inside a QApplication on the offscreen platform (tests/support); the
-# linker takes that main before the one of gtest_main.
+# linker takes that main before the one of gtest_main. VIRTUAL_SCREEN: the program runs as one
+# test on an X server of its own (Xvfb) instead; it is skipped where Xvfb is missing.
 function(chat_add_gtest)
-  cmake_parse_arguments(T "QT_MAIN" "NAME;LABEL" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "QT_MAIN;VIRTUAL_SCREEN" "NAME;LABEL" "SOURCES;LIBS" ${ARGN})
   if(T_QT_MAIN)
     list(APPEND T_SOURCES ${PROJECT_SOURCE_DIR}/tests/support/qt_test_main.cpp)
   endif()
@@ -34,7 +35,11 @@ function(chat_add_gtest)
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   target_include_directories(${T_NAME} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   chat_warnings(${T_NAME})
-  if(CMAKE_CROSSCOMPILING)
+  if(T_VIRTUAL_SCREEN)
+    add_test(NAME ${T_NAME}
+      COMMAND bash ${PROJECT_SOURCE_DIR}/tests/support/on_virtual_screen.sh $<TARGET_FILE:${T_NAME}>)
+    set_tests_properties(${T_NAME} PROPERTIES LABELS ${T_LABEL} SKIP_RETURN_CODE 77 TIMEOUT 120)
+  elseif(CMAKE_CROSSCOMPILING)
     # One test per program: each start of a program under an emulator (Wine) is slow.
     add_test(NAME ${T_NAME} COMMAND ${T_NAME})
     set_tests_properties(${T_NAME} PROPERTIES

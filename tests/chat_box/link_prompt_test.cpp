@@ -4,9 +4,13 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QEnterEvent>
 #include <QEvent>
 #include <QLabel>
 #include <QPointer>
+#include <QTest>
+
+#include "util/widgets/hyper_link_ctrl.h"
 
 namespace chat {
 namespace {
@@ -53,9 +57,9 @@ class LinkPromptTest : public testing::Test {
         return prompt;
     }
     static void choose(LinkPrompt& prompt, int id) {
-        QLabel* label = prompt.choice(id);
-        ASSERT_NE(label, nullptr) << id;
-        emit label->linkActivated(QStringLiteral("#"));
+        tekna::HyperLinkCtrl* link = prompt.choice(id);
+        ASSERT_NE(link, nullptr) << id;
+        QTest::mouseClick(link, Qt::LeftButton);
     }
     static void settle() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
@@ -73,6 +77,25 @@ TEST_F(LinkPromptTest, ShowsTheQuestionAndItsThreeChoices) {
     EXPECT_TRUE(prompt->choice(LinkPrompt::kOpenId)->text().contains(QStringLiteral("直接打开")));
     EXPECT_TRUE(prompt->choice(LinkPrompt::kCopyId)->text().contains(QStringLiteral("复制网址")));
     EXPECT_TRUE(prompt->choice(LinkPrompt::kCancelId)->text().contains(QStringLiteral("取消")));
+    delete prompt;
+}
+
+TEST_F(LinkPromptTest, ChoicesTurnRedUnderThePointerOnThePromptsBackground) {
+    QPointer<LinkPrompt> prompt = open(QStringLiteral("http://a.cn"));
+    for (const int id : {LinkPrompt::kOpenId, LinkPrompt::kCopyId, LinkPrompt::kCancelId}) {
+        tekna::HyperLinkCtrl* link = prompt->choice(id);
+        EXPECT_EQ(link->textColour(), QColor(0, 0, 255)) << id;
+        QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
+        QApplication::sendEvent(link, &enter);
+        EXPECT_EQ(link->textColour(), QColor(255, 0, 0)) << id;
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(link, &leave);
+        EXPECT_EQ(link->textColour(), QColor(0, 0, 255)) << id;
+    }
+    // The links leave the prompt's pale yellow showing around their text.
+    const QImage shown = prompt->grab().toImage();
+    const QRect cancel = prompt->choice(LinkPrompt::kCancelId)->geometry();
+    EXPECT_EQ(shown.pixelColor(cancel.right(), cancel.top()), QColor(255, 255, 224));
     delete prompt;
 }
 

@@ -2,16 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QColor>
 #include <QComboBox>
 #include <QFile>
 #include <QFileDialog>
 #include <QImage>
 #include <QImageReader>
+#include <QMessageBox>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTextEdit>
+#include <QTimer>
 #include <string>
 #include <vector>
 
@@ -253,6 +256,22 @@ TEST_F(PicturePickerTest, DialogOffersTheFourFiltersAndPreviewsPictures) {
         emit dialog->currentChanged(nothing);
         EXPECT_TRUE(preview->pixmap().isNull()) << nothing.toStdString();
     }
+}
+
+TEST(PicturePickPrompts, ErrorsHaveTheErrorIconAndNoCaption) {
+    QWidget owner;
+    QString title = QStringLiteral("unset");
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        title = box->windowTitle();
+        icon = box->icon();
+        box->accept();
+    });
+    QtPicturePickPrompts(&owner).showError(kPictureMissingText);
+    EXPECT_EQ(title, QString());
+    EXPECT_EQ(icon, QMessageBox::Critical);
 }
 
 }  // namespace

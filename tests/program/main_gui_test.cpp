@@ -1,43 +1,24 @@
 #include "ui/main_window/main_gui.h"
 
 #include <QCoreApplication>
-#include <QTemporaryDir>
+#include <QMouseEvent>
 
 #include <gtest/gtest.h>
 
 #include "client/fakes/null_windows.h"
 #include "content/chat_box_layout.h"
+#include "program/main_gui_harness.h"
 #include "storage/chat_record_file.h"
 #include "storage/user_config.h"
 #include "ui/main_window/my_tab_ctrl.h"
 #include "ui/pages/sel_room.h"
-#include "ui/qt_event_loop.h"
 #include "ui/room/chat_room.h"
-#include "ui/ui_look.h"
 
 namespace {
 
-class DiscardingLog : public tekna::Logger {
-  public:
-    void write(const std::string&) override {}
-};
-
-class MainGuiTest : public ::testing::Test {
+class MainGuiTest : public ::testing::Test, protected test::MainGuiHarness {
   protected:
-    void SetUp() override {
-        chat::ui::ensureUiResources();
-        config = std::make_unique<chat::UserConfig>(folder.path().toStdString(), fonts);
-        chat::ChatClientOptions options;
-        options.openLog = [] { return std::make_unique<DiscardingLog>(); };
-        client = std::make_unique<chat::ChatClient>(*config, messages, adapters, resolver,
-                                                    std::move(options));
-        chat::MainGUI::Launch launch;
-        launch.args.account = "tester";
-        launch.args.password = std::string(32, 'a');
-        launch.programFolder = folder.path().toStdString();
-        window = std::make_unique<chat::MainGUI>(*client, loop, std::move(launch));
-        window->resize(900, 600);
-    }
+    void SetUp() override { window->resize(900, 600); }
 
     void openRooms(std::initializer_list<int32_t> rooms) {
         for (const int32_t room : rooms) {
@@ -46,16 +27,6 @@ class MainGuiTest : public ::testing::Test {
         }
     }
     int32_t selected() const { return window->tabStrip()->selectedRoom(); }
-
-    QTemporaryDir folder;
-    fakes::FakeFonts fonts;
-    fakes::NullMessageBoxes messages;
-    fakes::NoAdapters adapters;
-    fakes::NoHostNames resolver;
-    std::shared_ptr<chat::QtEventLoop> loop = std::make_shared<chat::QtEventLoop>();
-    std::unique_ptr<chat::UserConfig> config;
-    std::unique_ptr<chat::ChatClient> client;
-    std::unique_ptr<chat::MainGUI> window;
 };
 
 TEST_F(MainGuiTest, StartsWithTheHallAndKeepsItsMinimumSize) {
@@ -205,6 +176,30 @@ TEST(MainWindowRulesTest, PlacementFallsBackToACentredWindow) {
     for (const Case& c : cases) {
         EXPECT_EQ(chat::mainWindowPlacement(c.startup, screen), c.expected);
     }
+}
+
+TEST_F(MainGuiTest, TabCloseBoxTurnsRedUnderThePointer) {
+    openRooms({10});
+    window->show();
+    chat::MyTabCtrl* tabs = window->tabStrip();
+    const QRect box = chat::MyTabCtrl::closeBoxOf(tabs->tabRect(tabs->indexOfRoom(10)));
+    const auto hasRed = [&] {
+        const QImage shown = tabs->grab().toImage().copy(box);
+        for (int y = 0; y < shown.height(); ++y) {
+            for (int x = 0; x < shown.width(); ++x) {
+                const QColor c = shown.pixelColor(x, y);
+                if (c.red() > 180 && c.green() < 80 && c.blue() < 80) {
+                    return true;
+                }
+            }
+        }
+        return false;
+    };
+    EXPECT_FALSE(hasRed());  // a grey cross
+    QMouseEvent over(QEvent::MouseMove, QPointF(box.center()), tabs->mapToGlobal(box.center()),
+                     Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(tabs, &over);
+    EXPECT_TRUE(hasRed());  // the red one under the pointer
 }
 
 TEST(MainWindowRulesTest, StaffGetPrivateRoomsInTheBackground) {

@@ -5,16 +5,21 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QClipboard>
+#include <QDir>
+#include <QFile>
 #include <QImage>
+#include <QImageReader>
 #include <QImageWriter>
 #include <QInputMethodEvent>
 #include <QMenu>
 #include <QMimeData>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextLayout>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <ostream>
@@ -69,6 +74,10 @@ class InputBarTest : public ::testing::Test {
         context.styleChanged = [this](const TextStyle& style) { styles.push_back(style); };
         context.messages = &messages;
         context.clock = [this] { return now; };
+        context.captureScreen = [this](QWidget* owner) {
+            ++captures;
+            return capture ? capture(owner) : QImage();
+        };
         auto bar = std::make_unique<CInputDlg>(std::move(context));
         bar->resize(600, 120);
         return bar;
@@ -86,6 +95,8 @@ class InputBarTest : public ::testing::Test {
 
     uint32_t now = 100'000;
     bool sendSucceeds = true;
+    int captures = 0;
+    ScreenCapture capture;
     std::vector<InputBoxContent> sent;
     std::vector<TextStyle> styles;
     RecordingMessages messages;
@@ -165,13 +176,107 @@ TEST_F(InputBarTest, SendKeysSendOrBreakTheLineInBothModes) {
     }
 }
 
-TEST_F(InputBarTest, PictureButtonAsksForAPictureAndTheScreenshotButtonWaits) {
+TEST_F(InputBarTest, PictureButtonAsksForAPicture) {
     auto bar = makeBar(kCustomerService);
     QSignalSpy asked(bar.get(), &CInputDlg::pictureRequested);
     ASSERT_TRUE(bar->button(CInputDlg::kPictureButtonId)->isEnabled());
     bar->button(CInputDlg::kPictureButtonId)->click();
     EXPECT_EQ(asked.size(), 1);
-    EXPECT_FALSE(bar->button(CInputDlg::kScreenshotButtonId)->isEnabled());
+}
+
+// Screenshots go to a temporary folder of the test's own.
+class ScreenshotTest : public InputBarTest {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(temporary.isValid());
+        savedTmpDir = qgetenv("TMPDIR");
+        qputenv("TMPDIR", temporary.path().toLocal8Bit());
+    }
+    void TearDown() override { qputenv("TMPDIR", savedTmpDir); }
+
+    QStringList screenshotFiles() const {
+        return QDir(temporary.path()).entryList({QStringLiteral("xy*")}, QDir::Files);
+    }
+
+    QTemporaryDir temporary;
+    QByteArray savedTmpDir;
+};
+
+TEST_F(ScreenshotTest, ButtonPutsTheCapturedPictureIntoTheBoxThroughAFileKeptWithTheBar) {
+    auto bar = makeBar(kCustomerService);
+    bar->show();
+    bar->activateWindow();
+    QImage shot(120, 70, QImage::Format_RGB32);
+    shot.fill(QColor(30, 160, 90));
+    capture = [&](QWidget* owner) {
+        EXPECT_EQ(owner, bar.get());
+        return shot;
+    };
+    StripButton* button = bar->button(CInputDlg::kScreenshotButtonId);
+    ASSERT_TRUE(button->isEnabled());
+    button->click();
+    EXPECT_EQ(captures, 0);  // posted, so that the capture runs outside the click
+    QApplication::processEvents();
+    EXPECT_EQ(captures, 1);
+
+    EXPECT_EQ(bar->inputBox()->pictureCount(), 1u);
+    EXPECT_TRUE(messages.shown.empty());
+    EXPECT_TRUE(bar->inputBox()->hasFocus());
+    const QStringList files = screenshotFiles();
+    ASSERT_EQ(files.size(), 1);
+    const QString path = QDir(temporary.path()).filePath(files[0]);
+    QImageReader reader(path);
+    EXPECT_EQ(reader.format(), "jpeg");
+    EXPECT_EQ(reader.size(), shot.size());
+    ASSERT_EQ(bar->screenshotFiles().files().size(), 1u);
+    EXPECT_EQ(bar->screenshotFiles().files()[0], std::filesystem::path(path.toStdU16String()));
+
+    bar.reset();
+    EXPECT_TRUE(screenshotFiles().isEmpty());
+}
+
+TEST_F(ScreenshotTest, CancelledCaptureOrFailedFileLeavesTheBoxAsItWas) {
+    auto bar = makeBar(kSystemAdmin);
+    bar->inputBox()->insertLimited(QStringLiteral("看这里"));
+    bar->takeScreenshot();
+    EXPECT_EQ(captures, 1);
+    EXPECT_TRUE(messages.shown.empty());
+    EXPECT_TRUE(screenshotFiles().isEmpty());
+
+    capture = [](QWidget*) {
+        QImage shot(20, 20, QImage::Format_RGB32);
+        shot.fill(Qt::white);
+        return shot;
+    };
+    // A temporary folder that is missing, then one that is a file.
+    qputenv("TMPDIR", QDir(temporary.path()).filePath(QStringLiteral("missing")).toLocal8Bit());
+    bar->takeScreenshot();
+    const QString notAFolder = QDir(temporary.path()).filePath(QStringLiteral("file"));
+    QFile file(notAFolder);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    qputenv("TMPDIR", notAFolder.toLocal8Bit());
+    bar->takeScreenshot();
+    const ShownMessage failed{"无法创建临时文件！", tekna::MessageCaption::None,
+                              tekna::MessageIcon::Error};
+    EXPECT_EQ(messages.shown, (std::vector<ShownMessage>{failed, failed}));
+    EXPECT_EQ(bar->inputBox()->pictureCount(), 0u);
+    EXPECT_EQ(onlyText(bar->inputBox()->content()), u"看这里");
+    EXPECT_TRUE(bar->screenshotFiles().files().empty());
+}
+
+TEST_F(ScreenshotTest, BarThatClosesDuringTheCaptureIsLeftAlone) {
+    auto bar = makeBar(kCustomerService);
+    capture = [&](QWidget*) {
+        bar.reset();  // the room closed while the capture ran
+        QImage shot(20, 20, QImage::Format_RGB32);
+        shot.fill(Qt::white);
+        return shot;
+    };
+    CInputDlg* raw = bar.get();
+    raw->takeScreenshot();
+    EXPECT_EQ(bar, nullptr);
+    EXPECT_TRUE(screenshotFiles().isEmpty());
 }
 
 TEST_F(InputBarTest, SendButtonPostsTheSend) {

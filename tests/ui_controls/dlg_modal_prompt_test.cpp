@@ -7,8 +7,8 @@
 
 #include <vector>
 
-#include "ui/controls/hyper_link_ctrl.h"
 #include "ui/prompts/qt_prompt_port.h"
+#include "util/widgets/hyper_link_ctrl.h"
 #include "widget_test_support.h"
 
 namespace chat {

@@ -1,4 +1,4 @@
-#include "ui/controls/hyper_link_ctrl.h"
+#include "util/widgets/hyper_link_ctrl.h"
 
 #include <QSignalSpy>
 #include <QTest>

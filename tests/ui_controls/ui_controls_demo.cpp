@@ -10,8 +10,8 @@
 
 #include "ui/controls/button_x.h"
 #include "ui/controls/dialog_x.h"
-#include "ui/controls/hyper_link_ctrl.h"
 #include "ui/prompts/dlg_modal_prompt.h"
+#include "util/widgets/hyper_link_ctrl.h"
 
 namespace {
 

@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "support/recording_messages.h"
-#include "ui/controls/hyper_link_ctrl.h"
 #include "ui_controls/widget_test_support.h"
+#include "util/widgets/hyper_link_ctrl.h"
 
 namespace chat {
 namespace {

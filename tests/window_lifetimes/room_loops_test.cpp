@@ -2,8 +2,8 @@
 // out (38) or the connection drops while a loop of the page runs. The page goes with its room; the
 // loop ends with it (or is closed by the user afterwards) and no code of the page runs on after it.
 // The loops: the settings sheet, the font dialog's refusal box, the room menu and a chatter's
-// menu, the speaking rules' refusal box, the verification dialog and the picture picker. The
-// sanitizer build turns any use of the freed page into a failure.
+// menu, the speaking rules' refusal box, the verification dialog, the picture picker and the
+// screen capture. The sanitizer build turns any use of the freed page into a failure.
 #include <QApplication>
 #include <QPointer>
 #include <QTemporaryDir>
@@ -66,7 +66,8 @@ enum class Loop {
     ChatterMenu,
     RefusalBox,
     VerificationDialog,
-    PicturePicker
+    PicturePicker,
+    ScreenCapture
 };
 enum class Ending { RoomClosed, KickedOut, ConnectionLost };
 
@@ -149,6 +150,9 @@ class RoomLoopsTest : public ::testing::TestWithParam<Case> {
                 return;
             case Loop::PicturePicker:
                 page->inputDlg()->button(CInputDlg::kPictureButtonId)->click();
+                return;
+            case Loop::ScreenCapture:
+                page->inputDlg()->takeScreenshot();
                 return;
         }
     }
@@ -244,7 +248,7 @@ std::vector<Case> everyLoopAndEnding() {
         {"SettingsSheet", Loop::SettingsSheet}, {"FontRefusalBox", Loop::FontRefusalBox},
         {"RoomMenu", Loop::RoomMenu},           {"ChatterMenu", Loop::ChatterMenu},
         {"RefusalBox", Loop::RefusalBox},       {"VerificationDialog", Loop::VerificationDialog},
-        {"PicturePicker", Loop::PicturePicker},
+        {"PicturePicker", Loop::PicturePicker}, {"ScreenCapture", Loop::ScreenCapture},
     };
     const std::pair<const char*, Ending> endings[] = {
         {"RoomClosed", Ending::RoomClosed},

@@ -6,7 +6,10 @@
 #include <QEvent>
 #include <QLabel>
 #include <QPainter>
+#include <QPalette>
 #include <QStyle>
+
+#include "util/widgets/hyper_link_ctrl.h"
 
 namespace chat {
 namespace {
@@ -48,31 +51,32 @@ LinkPrompt::LinkPrompt(QString address, UrlOpener opener, QWidget* parent)
       opener_(std::move(opener)) {
     setAttribute(Qt::WA_DeleteOnClose);
     setFixedSize(228, 64);
+    // The links fill their backgrounds in the prompt's colour.
+    QPalette colours = palette();
+    colours.setColor(QPalette::Window, kBackground);
+    setPalette(colours);
     auto* question = new QLabel(QStringLiteral("您是否确认要打开这个网址？"), this);
     question->setGeometry(30, 10, 190, 18);
 
-    QLabel* open = addChoice(kOpenId, QStringLiteral("直接打开"));
-    QLabel* copy = addChoice(kCopyId, QStringLiteral("复制网址"));
-    QLabel* cancel = addChoice(kCancelId, QStringLiteral("取消"));
+    tekna::HyperLinkCtrl* open = addChoice(kOpenId, QStringLiteral("直接打开"));
+    tekna::HyperLinkCtrl* copy = addChoice(kCopyId, QStringLiteral("复制网址"));
+    tekna::HyperLinkCtrl* cancel = addChoice(kCancelId, QStringLiteral("取消"));
     open->setGeometry(30, 38, 60, 18);
     copy->setGeometry(100, 38, 60, 18);
     cancel->setGeometry(170, 38, 40, 18);
-    connect(open, &QLabel::linkActivated, this, &LinkPrompt::openAddress);
-    connect(copy, &QLabel::linkActivated, this, &LinkPrompt::copyAddress);
-    connect(cancel, &QLabel::linkActivated, this, &LinkPrompt::reject);
+    connect(open, &tekna::HyperLinkCtrl::clicked, this, &LinkPrompt::openAddress);
+    connect(copy, &tekna::HyperLinkCtrl::clicked, this, &LinkPrompt::copyAddress);
+    connect(cancel, &tekna::HyperLinkCtrl::clicked, this, &LinkPrompt::reject);
 }
 
-QLabel* LinkPrompt::addChoice(int id, const QString& text) {
-    auto* label =
-        new QLabel(QStringLiteral("<a href=\"#\" style=\"color:#0000ff\">%1</a>").arg(text), this);
-    label->setObjectName(QString::number(id));
-    label->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
-    label->setCursor(Qt::PointingHandCursor);
-    return label;
+tekna::HyperLinkCtrl* LinkPrompt::addChoice(int id, const QString& text) {
+    auto* link = new tekna::HyperLinkCtrl(text, id, this);
+    link->setObjectName(QString::number(id));
+    return link;
 }
 
-QLabel* LinkPrompt::choice(int id) const {
-    return findChild<QLabel*>(QString::number(id), Qt::FindDirectChildrenOnly);
+tekna::HyperLinkCtrl* LinkPrompt::choice(int id) const {
+    return findChild<tekna::HyperLinkCtrl*>(QString::number(id), Qt::FindDirectChildrenOnly);
 }
 
 void LinkPrompt::openAddress() {

@@ -1,14 +1,17 @@
 #pragma once
 // The small prompt that opens at the mouse pointer when an address in the chat box is clicked:
-// "您是否确认要打开这个网址？" with the choices "直接打开", "复制网址" and "取消". Any choice
-// closes it, and so does a click elsewhere (the prompt loses activation). Only http, https, ftp
-// and mailto addresses are opened; an address that starts with "www." opens as http://.
+// "您是否确认要打开这个网址？" with the choices "直接打开", "复制网址" and "取消", links that turn
+// red under the pointer. Any choice closes it, and so does a click elsewhere (the prompt loses
+// activation). Only http, https, ftp and mailto addresses are opened; an address that starts with
+// "www." opens as http://.
 #include <QDialog>
 #include <QUrl>
 #include <functional>
 #include <optional>
 
-class QLabel;
+namespace tekna {
+class HyperLinkCtrl;
+}
 
 namespace chat {
 
@@ -31,8 +34,8 @@ class LinkPrompt : public QDialog {
     LinkPrompt(QString address, UrlOpener opener, QWidget* parent);
 
     const QString& address() const { return address_; }
-    // The label of a choice, by its control id.
-    QLabel* choice(int id) const;
+    // The link of a choice, by its control id.
+    tekna::HyperLinkCtrl* choice(int id) const;
 
     // The choices, as a click on their labels makes them. Each closes the prompt.
     void openAddress();
@@ -43,7 +46,7 @@ class LinkPrompt : public QDialog {
     void paintEvent(QPaintEvent* event) override;
 
   private:
-    QLabel* addChoice(int id, const QString& text);
+    tekna::HyperLinkCtrl* addChoice(int id, const QString& text);
 
     QString address_;
     UrlOpener opener_;

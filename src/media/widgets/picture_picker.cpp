@@ -4,7 +4,6 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
-#include <QGuiApplication>
 #include <QImage>
 #include <QImageReader>
 #include <QMessageBox>
@@ -93,8 +92,8 @@ std::optional<QByteArray> encodeFileAsJpeg(const QString& path) {
 }
 
 void QtPicturePickPrompts::showError(std::string_view text) {
-    tekna::execMessageBox(QMessageBox::Critical, QGuiApplication::applicationDisplayName(),
-                          fromUtf8(text), QMessageBox::Ok, owner_);
+    tekna::execMessageBox(QMessageBox::Critical, QString(), fromUtf8(text), QMessageBox::Ok,
+                          owner_);
 }
 
 bool QtPicturePickPrompts::askYesNo(std::string_view text, std::string_view caption) {

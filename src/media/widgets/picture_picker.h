@@ -41,8 +41,8 @@ QString choosePictureFile(QWidget* owner);
 // changed.
 std::optional<QByteArray> encodeFileAsJpeg(const QString& path);
 
-// Message boxes over `owner` (which owns them): errors with the error icon and the application's
-// caption, the question with the warning icon and Yes and No.
+// Message boxes over `owner` (which owns them): errors with the error icon and no caption, the
+// question with the warning icon and Yes and No.
 class QtPicturePickPrompts final : public PicturePickPrompts {
   public:
     explicit QtPicturePickPrompts(QWidget* owner) : owner_(owner) {}

@@ -15,7 +15,7 @@
 #include <string>
 
 #include "storage/quick_reply_list.h"
-#include "ui/controls/hyper_link_ctrl.h"
+#include "util/widgets/hyper_link_ctrl.h"
 
 namespace chat {
 

@@ -69,6 +69,9 @@ MainGUI::MainGUI(ChatClient& client, std::shared_ptr<tekna::EventLoop> loop, Lau
     flashTimer_.setInterval(kFlashIntervalMs);
     connect(&flashTimer_, &QTimer::timeout, tabs_, qOverload<>(&QWidget::update));
     connect(&noticeTimer_, &QTimer::timeout, this, &MainGUI::showSystemNotice);
+    // Queued: the key arrives inside the native event filter, and the capture runs a loop.
+    connect(&screenCaptureHotKey_, &X11HotKey::activated, this,
+            &MainGUI::screenCaptureHotKeyPressed, Qt::QueuedConnection);
     showPage(MyTabCtrl::kHallRoom);
     placeChildren();
 }
@@ -80,8 +83,7 @@ void MainGUI::start(const QRect& startup) {
     setGeometry(mainWindowPlacement(
         startup, screen != nullptr ? screen->availableGeometry() : QRect({0, 0}, kFallbackSize)));
     show();
-    // The key is taken for the program as long as it runs; the screenshot it starts arrives with
-    // the screen capturer.
+    // The key is taken for the program as long as it runs.
     registerScreenCaptureHotKey(screenCaptureHotKey_, client_.config().screenCaptureHotKey());
     hall_->navigate(
         roomSelectionPageAddress(roomSelectionPageBase(launch_.programFolder), launch_.args));
@@ -236,6 +238,14 @@ QWidget* MainGUI::pageOf(int32_t roomId) const {
     }
     const auto found = rooms_.find(roomId);
     return found != rooms_.end() ? found->second.page : nullptr;
+}
+
+void MainGUI::screenCaptureHotKeyPressed() {
+    const int32_t room = selectedRoom();
+    CChatRoom* page = room > 0 ? findRoomPage(room) : nullptr;
+    if (page != nullptr) {
+        page->inputDlg()->takeScreenshot();
+    }
 }
 
 void MainGUI::startFlashing(int32_t roomId) {

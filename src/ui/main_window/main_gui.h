@@ -95,6 +95,10 @@ class MainGUI : public CDialogX, public MainWindowPort {
     void startFlashing(int32_t roomId);
     void stopFlashing(int32_t roomId);
 
+    // The screen-capture hot key: a screenshot into the selected room's input box; nothing while
+    // the hall is selected.
+    void screenCaptureHotKeyPressed();
+
   protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;

@@ -81,14 +81,16 @@ void MyTabCtrl::paintEvent(QPaintEvent* /*event*/) {
         }
         const QRect box = closeBoxOf(tab);
         closeBoxes_[room] = box;
-        if (box.contains(cursor_)) {
-            qDrawShadeRect(&painter, box, palette(), false);
-        }
-        painter.setPen(QPen(Qt::darkGray, 2));
-        painter.drawLine(box.adjusted(4, 4, -4, -4).topLeft(),
-                         box.adjusted(4, 4, -4, -4).bottomRight());
-        painter.drawLine(box.adjusted(4, 4, -4, -4).topRight(),
-                         box.adjusted(4, 4, -4, -4).bottomLeft());
+        drawCloseBox(painter, box);
+    }
+}
+
+void MyTabCtrl::drawCloseBox(QPainter& painter, const QRect& box) const {
+    if (box.contains(cursor_)) {
+        painter.drawPixmap(box.topLeft(), closeHot_);
+        qDrawShadeRect(&painter, box, palette(), false);
+    } else {
+        painter.drawPixmap(box.topLeft(), close_);
     }
 }
 

@@ -1,13 +1,17 @@
 #pragma once
 // MyTabCtrl: the tab strip of the main window. Every tab carries its room id (-1 for the hall);
 // the strip draws its tabs itself: the selected one framed, the hall's text navy, a flashing room's
-// text alternating red and green at each redraw, and a close box at the right of every room tab.
+// text alternating red and green at each redraw, and a close box at the right of every room tab
+// (a grey cross; a red one in a raised frame while the pointer is on it).
 #include <QColor>
+#include <QPixmap>
 #include <QRect>
 #include <QTabBar>
 
 #include <cstdint>
 #include <map>
+
+class QPainter;
 
 namespace chat {
 
@@ -55,9 +59,12 @@ class MyTabCtrl : public QTabBar {
     // The room whose close box holds `position`, 0 when none.
     int32_t closeBoxAt(QPoint position) const;
     QColor textColour(int32_t roomId);
+    void drawCloseBox(QPainter& painter, const QRect& box) const;
 
     std::map<int32_t, bool> flash_;
     std::map<int32_t, QRect> closeBoxes_;
+    QPixmap close_{QStringLiteral(":/ui/main_window/tab_close.png")};
+    QPixmap closeHot_{QStringLiteral(":/ui/main_window/tab_close_hot.png")};
     QPoint cursor_{-1, -1};
 };
 

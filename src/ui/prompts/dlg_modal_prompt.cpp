@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "ui/controls/hyper_link_ctrl.h"
+#include "util/widgets/hyper_link_ctrl.h"
 
 namespace chat {
 

@@ -15,7 +15,7 @@
 #include <QVBoxLayout>
 #include <utility>
 
-#include "ui/controls/hyper_link_ctrl.h"
+#include "util/widgets/hyper_link_ctrl.h"
 #include "util/widgets/modal_window.h"
 
 namespace chat {

@@ -7,7 +7,10 @@
 #include <QResizeEvent>
 #include <algorithm>
 #include <cstdint>
+#include <filesystem>
 
+#include "content/widgets/picture_embedding.h"
+#include "media/widgets/screenshot_file.h"
 #include "storage/user_config.h"
 #include "ui/prompts/qt_message_box_port.h"
 #include "ui/room/input/font_choice.h"
@@ -77,10 +80,6 @@ CInputDlg::CInputDlg(InputDlgContext context, QWidget* parent)
     addButton(kSendButtonId, "发送", "send", kButtonWidth);
     addButton(kQuickRepliesButtonId, "↓", "quick_replies", kQuickRepliesWidth);
 
-    // Screenshots come with the screen capturer; until then the button only shows where the
-    // room allows it.
-    button(kScreenshotButtonId)->setEnabled(false);
-
     connect(button(kFontButtonId), &QAbstractButton::clicked, this, &CInputDlg::chooseFont);
     // The picker and the settings sheet run modal loops, in which the room may close.
     const auto requestThenFocus = [this](void (CInputDlg::*request)()) {
@@ -96,6 +95,10 @@ CInputDlg::CInputDlg(InputDlgContext context, QWidget* parent)
             requestThenFocus(&CInputDlg::pictureRequested));
     connect(button(kSettingsButtonId), &QAbstractButton::clicked, this,
             requestThenFocus(&CInputDlg::settingsRequested));
+    // Queued, so that the capture's loop does not run inside the button's click.
+    connect(button(kScreenshotButtonId), &QAbstractButton::clicked, this, [this] {
+        QMetaObject::invokeMethod(this, &CInputDlg::takeScreenshot, Qt::QueuedConnection);
+    });
     connect(button(kRoomMenuButtonId), &QAbstractButton::clicked, this,
             [this] { emit roomMenuRequested(QCursor::pos()); });
     connect(button(kSendButtonId), &QAbstractButton::clicked, this,
@@ -278,6 +281,34 @@ void CInputDlg::applyChosenStyle(const TextStyle& style) {
         context_.config->setMyTextStyle(stored);
     }
     box_->setDefaultStyle(stored);
+}
+
+void CInputDlg::takeScreenshot() {
+    const QPointer<CInputDlg> alive(this);
+    // A copy: the bar, and its context with it, may be gone when the capture returns.
+    const ScreenCapture capture =
+        context_.captureScreen ? context_.captureScreen
+                               : ScreenCapture([](QWidget* owner) { return captureScreen(owner); });
+    const QImage picture = capture(this);
+    if (alive && !picture.isNull()) {
+        insertScreenshot(picture);
+    }
+    if (alive) {
+        box_->setFocus();
+    }
+}
+
+void CInputDlg::insertScreenshot(const QImage& picture) {
+    const SavedScreenshot saved = saveScreenshot(picture);
+    if (!saved.error.empty()) {
+        messages_->showMessage(saved.error, tekna::MessageCaption::None, tekna::MessageIcon::Error);
+        return;
+    }
+    screenshots_.keep(std::filesystem::path(saved.path.toStdU16String()));
+    window()->raise();
+    window()->activateWindow();
+    // Last: a failure to embed is shown in a message box, under which the bar may close.
+    embedPictureFile(*box_, saved.path);
 }
 
 }  // namespace chat

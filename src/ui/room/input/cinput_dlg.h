@@ -15,6 +15,8 @@
 #include "client/speaking_rules.h"
 #include "content/message_composer.h"
 #include "content/text_style.h"
+#include "media/screenshot_files.h"
+#include "media/widgets/screen_capture_window.h"
 #include "protocol/commands/admin_blocks.h"
 #include "ui/room/input/input_box.h"
 #include "ui/room/input/strip_button.h"
@@ -42,6 +44,8 @@ struct InputDlgContext {
     SpeakingRules::Clock clock;
     // The first-speech verification; empty: passes (the code dialog is not built yet).
     SpeakingRules::Verifier verifyFirstSpeech;
+    // The screenshot button's capture; empty: the screen capture window.
+    ScreenCapture captureScreen;
 };
 
 class CInputDlg : public QWidget {
@@ -100,6 +104,11 @@ class CInputDlg : public QWidget {
     // Makes `style` the user's style (a reserved style of a user who may not use it turns
     // black) and the box's default format.
     void applyChosenStyle(const TextStyle& style);
+    // The screenshot button and the screen-capture hot key: the user cuts a picture out of the
+    // screen, which goes into the box through a JPEG file kept until the bar goes. Errors are
+    // message boxes; the box has the focus afterwards. The bar may close while the capture runs.
+    void takeScreenshot();
+    const ScreenshotFiles& screenshotFiles() const { return screenshots_; }
 
   signals:
     void pictureRequested();
@@ -120,6 +129,8 @@ class CInputDlg : public QWidget {
     // The right group and the box follow the bar's size.
     void layoutControls();
     void showRefusal(const Refusal& refusal);
+    // Stores the captured picture as a JPEG file and embeds it, or shows why not.
+    void insertScreenshot(const QImage& picture);
 
     InputDlgContext context_;
     std::unique_ptr<tekna::MessageBoxPort> ownMessages_;
@@ -128,6 +139,7 @@ class CInputDlg : public QWidget {
     QComboBox* addressee_;
     InputBox* box_;
     std::map<int, StripButton*> buttons_;
+    ScreenshotFiles screenshots_;
 };
 
 }  // namespace chat
