@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include "admin/account_level.h"
+#include "admin/admin_requests.h"
+#include "admin/recording_admin_link.h"
 #include "client/fakes/fake_windows.h"
 #include "client/fakes/server_packets.h"
 #include "client/ports/hot_key_port.h"
@@ -51,7 +53,7 @@ class ChatRoomTest : public ::testing::Test {
         EXPECT_TRUE(rig.receive(buildPacket(cmd::EnterRoomAnswer{kRoom, 0, ""})));
         EXPECT_TRUE(rig.receive(fakes::chatterList(kRoom, people)));
         page = std::make_unique<CChatRoom>(
-            *rig.client, RoomPageServices{rig.messages, hotKey},
+            *rig.client, RoomPageServices{rig.messages, hotKey, admin},
             RoomPageValues{kRoom, QStringLiteral("大厅"), privateRoom, 0x08});
         page->replaceChatters(people, std::vector<bool>(people.size(), true));
         page->resize(790, 600);
@@ -69,6 +71,8 @@ class ChatRoomTest : public ::testing::Test {
     QString input() const { return page->inputDlg()->inputBox()->toPlainText(); }
 
     fakes::ClientRig rig;
+    test::KeepingClientAdminLink adminLink{*rig.client, rig.mainWindow, rig.prompts};
+    AdminRequests admin{adminLink};
     NoHotKey hotKey;
     std::vector<ChatterRecord> people = {chatter(kOwnId, "tester", u"me"),
                                          chatter(200, "other", u"小王"),
@@ -162,13 +166,17 @@ TEST_F(ChatRoomTest, RoomMenuFollowsTheUsersRoles) {
         ASSERT_NE(notify, actions.end());
         EXPECT_TRUE((*notify)->isEnabled());
         room.runRoomCommand(MenuCommand::kNotifyRoomList);
+        EXPECT_EQ(adminLink.sent.commands(), std::vector<uint16_t>{35});
         ASSERT_EQ(rig.mainWindow.captioned.size(), 1u);
         EXPECT_EQ(rig.mainWindow.captioned[0].text, "通知消息已发送到服务器！");
     }
     page.reset();
     fakes::ClientRig ordinary;
     ordinary.logIn(kOwnId, 0);
-    CChatRoom plain(*ordinary.client, RoomPageServices{ordinary.messages, hotKey},
+    test::KeepingClientAdminLink ordinaryLink{*ordinary.client, ordinary.mainWindow,
+                                              ordinary.prompts};
+    AdminRequests ordinaryAdmin{ordinaryLink};
+    CChatRoom plain(*ordinary.client, RoomPageServices{ordinary.messages, hotKey, ordinaryAdmin},
                     RoomPageValues{kRoom, QStringLiteral("大厅"), false, 0x08});
     EXPECT_EQ(plain.makeRoomMenu(), nullptr);
     EXPECT_TRUE(ordinary.messages.shown().empty());

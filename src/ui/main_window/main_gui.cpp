@@ -48,6 +48,8 @@ MainGUI::MainGUI(ChatClient& client, std::shared_ptr<tekna::EventLoop> loop, Lau
       loop_(std::move(loop)),
       launch_(std::move(launch)),
       prompts_(this),
+      adminLink_(client_, *this, prompts_),
+      admin_(adminLink_),
       clientArea_(new QWidget(this)),
       tabs_(new MyTabCtrl(clientArea_)),
       hall_(new CSelRoom([this](int32_t room) { enterRoom(room); }, clientArea_)) {
@@ -117,7 +119,7 @@ RoomPagePort& MainGUI::openRoomPage(int32_t roomId, const std::u16string& title,
     }
     removeRoomTab(roomId);  // a web page under the same id gives way to the chat room
     const QString name = QString::fromStdU16String(title);
-    auto* page = new CChatRoom(client_, {client_.messageBoxes(), screenCaptureHotKey_},
+    auto* page = new CChatRoom(client_, {client_.messageBoxes(), screenCaptureHotKey_, admin_},
                                RoomPageValues{roomId, name, privateRoom, attributes}, clientArea_);
     addRoomTab(roomId, name, page, page, privateRoom);
     const ChatterRecord* own = client_.ownRecordInRoom(roomId);

@@ -11,8 +11,10 @@
 #include <memory>
 #include <vector>
 
+#include "admin/admin_requests.h"
 #include "app/startup_args.h"
 #include "client/chat_client.h"
+#include "client/client_admin_link.h"
 #include "client/ports/main_window_port.h"
 #include "platform/platform_special.h"
 #include "ui/controls/dialog_x.h"
@@ -118,6 +120,8 @@ class MainGUI : public CDialogX, public MainWindowPort {
     std::shared_ptr<tekna::EventLoop> loop_;
     Launch launch_;
     QtPromptPort prompts_;
+    ClientAdminLink adminLink_;
+    AdminRequests admin_;
     QWidget* clientArea_;
     MyTabCtrl* tabs_;
     CSelRoom* hall_;

@@ -7,6 +7,8 @@ namespace chat {
 
 QMessageBox::Icon messageBoxIcon(tekna::MessageIcon icon) {
     switch (icon) {
+        case tekna::MessageIcon::None:
+            return QMessageBox::NoIcon;
         case tekna::MessageIcon::Error:
             return QMessageBox::Critical;
         case tekna::MessageIcon::Warning:
@@ -23,6 +25,8 @@ MessageBoxLook messageBoxLook(tekna::MessageCaption caption, tekna::MessageIcon 
             return {QStringLiteral("警告"), messageBoxIcon(icon)};
         case tekna::MessageCaption::Error:
             return {QStringLiteral("错误信息"), messageBoxIcon(icon)};
+        case tekna::MessageCaption::Empty:
+            return {QString(), messageBoxIcon(icon)};
         case tekna::MessageCaption::None:
             break;
     }
@@ -34,10 +38,23 @@ void showMessageBox(const QString& text, const MessageBoxLook& look) {
     box.exec();
 }
 
+bool askOkCancel(const QString& text, const MessageBoxLook& look) {
+    QMessageBox box(look.icon, look.caption, text, QMessageBox::Ok | QMessageBox::Cancel,
+                    QApplication::activeWindow());
+    box.setDefaultButton(QMessageBox::Cancel);
+    return box.exec() == QMessageBox::Ok;
+}
+
 void QtMessageBoxPort::showMessage(std::string_view text, tekna::MessageCaption caption,
                                    tekna::MessageIcon icon) {
     showMessageBox(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())),
                    messageBoxLook(caption, icon));
+}
+
+bool QtMessageBoxPort::confirm(std::string_view text, tekna::MessageCaption caption,
+                               tekna::MessageIcon icon) {
+    return askOkCancel(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())),
+                       messageBoxLook(caption, icon));
 }
 
 void QtMessageBoxPort::showError(const std::string& utf8Text) {

@@ -9,6 +9,7 @@
 #include <limits>
 
 #include "admin/account_level.h"
+#include "admin/admin_requests.h"
 #include "client/chat_client.h"
 #include "content/chat_box_layout.h"
 #include "content/widgets/link_prompt.h"
@@ -225,7 +226,7 @@ void CChatRoom::openRoomMenu(QPoint globalPos) {
 }
 
 void CChatRoom::runRoomCommand(int command) {
-    client_.notifyServer(command, values_.roomId);
+    services_.admin.notifyServer(command, values_.roomId);
 }
 
 void CChatRoom::openSettings() {

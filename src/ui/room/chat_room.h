@@ -22,6 +22,7 @@ class MessageBoxPort;
 
 namespace chat {
 
+class AdminRequests;
 class HotKeyPort;
 
 class CAfficheAndChatter;
@@ -37,6 +38,7 @@ class RoomRecords;
 struct RoomPageServices {
     tekna::MessageBoxPort& messages;
     HotKeyPort& screenCaptureHotKey;  // the settings dialog registers it again
+    AdminRequests& admin;             // the administration entries' requests
 };
 
 // What the page is made with when its room opens.
