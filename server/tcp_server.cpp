@@ -1,14 +1,10 @@
 #include "tcp_server.h"
 
-#include <sys/socket.h>
-#include <sys/uio.h>
-
-#include <cerrno>
 #include <cstring>
 #include <ctime>
-#include <deque>
 #include <iostream>
 
+#include "send_queue.h"
 #include "util/little_endian.h"
 
 namespace chatserver {
@@ -51,13 +47,12 @@ class TcpServer::Connection : public PacketSink, public std::enable_shared_from_
     void send(SharedPacket packet) override {
         if (closed_ || failed_)
             return;
-        queuedBytes_ += packet->size();
-        if (queuedBytes_ > server_.options_.sendQueueLimit) {
+        if (queue_.bytes() + packet->size() > server_.options_.sendQueueLimit) {
             return closeLater("send queue above " +
                               std::to_string(server_.options_.sendQueueLimit) +
                               " bytes: the client does not read");
         }
-        queue_.push_back(std::move(packet));
+        queue_.push(std::move(packet));
         if (!writing_ && !flushDue_) {
             flushDue_ = true;
             server_.flushSoon(shared_from_this());
@@ -70,7 +65,7 @@ class TcpServer::Connection : public PacketSink, public std::enable_shared_from_
         flushDue_ = false;
         if (closed_ || failed_ || writing_ || queue_.empty())
             return;
-        if (const int error = sendQueued())
+        if (const int error = queue_.sendNow(socket_.native_handle()))
             return close(std::strerror(error));
         if (!queue_.empty())
             write();
@@ -82,7 +77,7 @@ class TcpServer::Connection : public PacketSink, public std::enable_shared_from_
         closed_ = true;
         // The last answers (a refused login, say) still go out when the socket takes them.
         if (!writing_ && !queue_.empty())
-            sendQueued();
+            queue_.sendNow(socket_.native_handle());
         server_.service_.close(*session_, reason);
         session_ = nullptr;
         idle_.cancel();
@@ -94,25 +89,6 @@ class TcpServer::Connection : public PacketSink, public std::enable_shared_from_
     }
 
   private:
-    // One non-blocking gathered send of the queue's front; 0, or the error number.
-    int sendQueued() {
-        std::array<iovec, kMaxGathered> pieces;
-        const size_t count = std::min(queue_.size(), kMaxGathered);
-        for (size_t i = 0; i < count; ++i) {
-            const size_t skip = i == 0 ? frontWritten_ : 0;
-            pieces[i] = {const_cast<uint8_t*>(queue_[i]->data()) + skip, queue_[i]->size() - skip};
-        }
-        msghdr message{};
-        message.msg_iov = pieces.data();
-        message.msg_iovlen = count;
-        const ssize_t sent =
-            ::sendmsg(socket_.native_handle(), &message, MSG_DONTWAIT | MSG_NOSIGNAL);
-        if (sent < 0)
-            return errno == EAGAIN || errno == EWOULDBLOCK ? 0 : errno;
-        consume(static_cast<size_t>(sent));
-        return 0;
-    }
-
     // Closing here could change the room that the caller of send() is walking: close afterwards.
     void closeLater(std::string reason) {
         failed_ = true;
@@ -158,38 +134,21 @@ class TcpServer::Connection : public PacketSink, public std::enable_shared_from_
         });
     }
 
-    // Drops `n` sent bytes from the front of the queue.
-    void consume(size_t n) {
-        queuedBytes_ -= n;
-        n += frontWritten_;
-        while (!queue_.empty() && n >= queue_.front()->size()) {
-            n -= queue_.front()->size();
-            queue_.pop_front();
-        }
-        frontWritten_ = n;
-    }
-
     // Gathers the queued packets into one asynchronous write.
     void write() {
         writing_ = true;
-        gathered_.clear();
-        const size_t count = std::min(queue_.size(), kMaxGathered);
-        for (size_t i = 0; i < count; ++i)
-            gathered_.push_back(asio::buffer(*queue_[i]) + (i == 0 ? frontWritten_ : 0));
-        asio::async_write(socket_, gathered_,
+        asio::async_write(socket_, queue_.gathered(),
                           [self = shared_from_this()](asio::error_code error, size_t n) {
                               self->writing_ = false;
                               if (self->closed_)
                                   return;
                               if (error)
                                   return self->close(error.message());
-                              self->consume(n);
+                              self->queue_.consume(n);
                               if (!self->queue_.empty())
                                   self->write();
                           });
     }
-
-    static constexpr size_t kMaxGathered = 64;
 
     TcpServer& server_;
     tcp::socket socket_;
@@ -198,10 +157,7 @@ class TcpServer::Connection : public PacketSink, public std::enable_shared_from_
     asio::steady_timer idle_;
     std::chrono::steady_clock::time_point lastReceived_;
     std::array<uint8_t, 65536> buffer_{};
-    std::deque<SharedPacket> queue_;
-    std::vector<asio::const_buffer> gathered_;
-    size_t frontWritten_ = 0;  // bytes of the first queued packet already sent
-    size_t queuedBytes_ = 0;
+    SendQueue queue_;
     bool writing_ = false;
     bool flushDue_ = false;
     bool failed_ = false;  // a close is on its way

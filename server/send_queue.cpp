@@ -1,0 +1,58 @@
+#include "send_queue.h"
+
+#include <sys/socket.h>
+#include <sys/uio.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+
+namespace chatserver {
+
+void SendQueue::push(SharedPacket packet) {
+    bytes_ += packet->size();
+    queue_.push_back(std::move(packet));
+}
+
+void SendQueue::clear() {
+    queue_.clear();
+    frontWritten_ = 0;
+    bytes_ = 0;
+}
+
+int SendQueue::sendNow(int socket) {
+    std::array<iovec, kMaxGathered> pieces;
+    const size_t count = std::min(queue_.size(), kMaxGathered);
+    for (size_t i = 0; i < count; ++i) {
+        const size_t skip = i == 0 ? frontWritten_ : 0;
+        pieces[i] = {const_cast<uint8_t*>(queue_[i]->data()) + skip, queue_[i]->size() - skip};
+    }
+    msghdr message{};
+    message.msg_iov = pieces.data();
+    message.msg_iovlen = count;
+    const ssize_t sent = ::sendmsg(socket, &message, MSG_DONTWAIT | MSG_NOSIGNAL);
+    if (sent < 0)
+        return errno == EAGAIN || errno == EWOULDBLOCK ? 0 : errno;
+    consume(static_cast<size_t>(sent));
+    return 0;
+}
+
+const std::vector<asio::const_buffer>& SendQueue::gathered() {
+    gathered_.clear();
+    const size_t count = std::min(queue_.size(), kMaxGathered);
+    for (size_t i = 0; i < count; ++i)
+        gathered_.push_back(asio::buffer(*queue_[i]) + (i == 0 ? frontWritten_ : 0));
+    return gathered_;
+}
+
+void SendQueue::consume(size_t n) {
+    bytes_ -= n;
+    n += frontWritten_;
+    while (!queue_.empty() && n >= queue_.front()->size()) {
+        n -= queue_.front()->size();
+        queue_.pop_front();
+    }
+    frontWritten_ = n;
+}
+
+}  // namespace chatserver
