@@ -2,6 +2,7 @@
 
 #include <QHeaderView>
 #include <QPainter>
+#include <QScrollBar>
 #include <QStyledItemDelegate>
 
 #include <ctime>
@@ -51,9 +52,13 @@ LimitList::LimitList(const std::vector<Column>& columns, QWidget* parent)
     }
     setHeaderLabels(headers);
     header()->setStretchLastSection(false);
+    int width = 2 * frameWidth() + verticalScrollBar()->sizeHint().width();
     for (int column = 0; column < static_cast<int>(columns.size()); ++column) {
         setColumnWidth(column, columns[static_cast<size_t>(column)].second);
+        width += columns[static_cast<size_t>(column)].second;
     }
+    // Room for every column, and for a vertical scroll bar once the rows need it.
+    setMinimumWidth(width);
 }
 
 void LimitList::setRows(std::vector<LimitRow> rows) {

@@ -98,6 +98,17 @@ CRoomLimit::CRoomLimit(AdminRequests& requests, PromptsOver promptsOver, int32_t
     bottom->addWidget(purge_);
     bottom->addStretch();
     layout->addLayout(bottom);
+
+    // Tab goes the way the window reads: the kinds, each list with its buttons, the purge.
+    std::vector<QWidget*> order{mute_, forbidLogin_};
+    for (const Section& part : sections_) {
+        order.insert(order.end(), {part.list, part.add, part.remove});
+    }
+    order.push_back(purge_);
+    for (size_t i = 1; i < order.size(); ++i) {
+        setTabOrder(order[i - 1], order[i]);
+    }
+    list(List::Accounts)->setFocus();
 }
 
 CRoomLimit::~CRoomLimit() = default;
