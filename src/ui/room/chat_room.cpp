@@ -3,9 +3,13 @@
 #include <QApplication>
 #include <QCursor>
 #include <QDateTime>
+#include <QGuiApplication>
 #include <QMenu>
+#include <QPointer>
 #include <QResizeEvent>
+#include <QScreen>
 #include <QUrl>
+#include <algorithm>
 #include <limits>
 
 #include "admin/account_level.h"
@@ -35,6 +39,30 @@ namespace {
 
 std::string chatterGoneText(const QString& nickname) {
     return "聊天者“" + nickname.toStdString() + "”已不在本房间！";
+}
+
+// The room menu opens upward from the mouse pointer: its bottom edge at the pointer, its left edge
+// at the pointer's x. A pointer that lies on no screen first has its x brought into the available
+// width of the nearest screen.
+QPoint menuAbovePointer(QPoint pointer, QSize menuSize) {
+    if (QGuiApplication::screenAt(pointer) == nullptr) {
+        const QScreen* nearest = nullptr;
+        int64_t nearestDistance = std::numeric_limits<int64_t>::max();
+        for (const QScreen* screen : QGuiApplication::screens()) {
+            const QRect area = screen->geometry();
+            const int64_t dx = std::max({area.left() - pointer.x(), 0, pointer.x() - area.right()});
+            const int64_t dy = std::max({area.top() - pointer.y(), 0, pointer.y() - area.bottom()});
+            if (dx * dx + dy * dy < nearestDistance) {
+                nearestDistance = dx * dx + dy * dy;
+                nearest = screen;
+            }
+        }
+        if (nearest != nullptr) {
+            const QRect work = nearest->availableGeometry();
+            pointer.setX(std::clamp(pointer.x(), work.left(), work.right()));
+        }
+    }
+    return pointer - QPoint(0, menuSize.height());
 }
 
 }  // namespace
@@ -198,21 +226,24 @@ void CChatRoom::showRollingMessage() {
 }
 
 void CChatRoom::pickPicture() {
-    QtPicturePickPrompts prompts(window());
-    chat::pickPicture(window(), *inputDlg()->inputBox(), prompts);
-    inputDlg()->inputBox()->setFocus();
+    const QPointer<CChatRoom> alive(this);
+    QtPicturePickPrompts prompts(this);
+    chat::pickPicture(this, *inputDlg()->inputBox(), prompts);
+    if (alive) {
+        inputDlg()->inputBox()->setFocus();
+    }
 }
 
-std::unique_ptr<QMenu> CChatRoom::makeRoomMenu() {
+tekna::ModalWindow<QMenu> CChatRoom::makeRoomMenu() {
     const RoomSettingsMenu rules = roomSettingsMenu(client_.roleFactsIn(values_.roomId));
     if (rules.outcome == RoomSettingsMenu::Outcome::NoRights) {
         services_.messages.showMessage(kNoRoomRightsMessage, tekna::MessageCaption::None,
                                        tekna::MessageIcon::Error);
     }
     if (rules.outcome != RoomSettingsMenu::Outcome::Shown) {
-        return nullptr;
+        return {};
     }
-    auto menu = std::make_unique<QMenu>(this);
+    tekna::ModalWindow<QMenu> menu(new QMenu(this));
     for (const MenuItem& item : rules.items) {
         if (item.isSeparator()) {
             menu->addSeparator();
@@ -226,9 +257,9 @@ std::unique_ptr<QMenu> CChatRoom::makeRoomMenu() {
     return menu;
 }
 
-void CChatRoom::openRoomMenu(QPoint globalPos) {
-    if (const std::unique_ptr<QMenu> menu = makeRoomMenu()) {
-        if (const QAction* chosen = menu->exec(globalPos)) {
+void CChatRoom::openRoomMenu(QPoint pointer) {
+    if (tekna::ModalWindow<QMenu> menu = makeRoomMenu()) {
+        if (const QAction* chosen = menu.exec(menuAbovePointer(pointer, menu->sizeHint()), this)) {
             runRoomCommand(chosen->data().toInt());
         }
     }
@@ -239,10 +270,13 @@ void CChatRoom::runRoomCommand(int command) {
 }
 
 void CChatRoom::openSettings() {
-    DlgConfig sheet(settingsContextOf(client_, values_.roomId, services_.screenCaptureHotKey,
-                                      services_.messages),
-                    window());
-    sheet.exec();
+    tekna::ModalWindow<DlgConfig> sheet(
+        new DlgConfig(settingsContextOf(client_, values_.roomId, services_.screenCaptureHotKey,
+                                        services_.messages),
+                      this));
+    if (!sheet.exec(this)) {
+        return;
+    }
     chatBox()->setMaxChars(client_.config().maxChatBoxChars());
     inputDlg()->inputBox()->setFocus();
 }
