@@ -10,22 +10,12 @@
 #include <limits>
 #include <string>
 
+#include "admin/admin_samples.h"
+
 namespace {
 
 using namespace chat;
-
-SystemTime at(uint16_t year, uint16_t month, uint16_t day, uint16_t hour = 0, uint16_t minute = 0,
-              uint16_t second = 0, uint16_t dayOfWeek = 0) {
-    SystemTime time;
-    time.year = year;
-    time.month = month;
-    time.day = day;
-    time.hour = hour;
-    time.minute = minute;
-    time.second = second;
-    time.dayOfWeek = dayOfWeek;
-    return time;
-}
+using chat::test::at;
 
 TEST(AdminTimeTest, ProposedEndIsOneHourLaterOnTheFullMinute) {
     struct Case {

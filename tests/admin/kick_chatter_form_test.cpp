@@ -7,10 +7,12 @@
 #include <variant>
 
 #include "admin/address_text.h"
+#include "admin/admin_samples.h"
 
 namespace {
 
 using namespace chat;
+using chat::test::someone;
 
 TEST(AddressTextTest, MacTextToBytes) {
     struct Case {
@@ -64,15 +66,6 @@ TEST(AddressTextTest, DottedIpBothWays) {
                             "a.b.c.d", "-1.2.3.4", "0010.2.3.4"}) {
         EXPECT_FALSE(parseDottedIp(bad).has_value()) << bad;
     }
-}
-
-ChatterRecord someone() {
-    ChatterRecord record;
-    record.chatterId = 42;
-    record.account = "player_one";
-    record.mac = {0x00, 0xE0, 0x4C, 0x68, 0x12, 0xAB};
-    record.ip = wireIpOf({192, 168, 7, 33});
-    return record;
 }
 
 TEST(KickChatterFormTest, EachModeStartsWithItsFields) {

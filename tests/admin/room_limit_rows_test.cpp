@@ -7,22 +7,14 @@
 #include <cmath>
 
 #include "admin/address_text.h"
+#include "admin/admin_samples.h"
 #include "admin/admin_time.h"
 #include "util/text_codec.h"
 
 namespace {
 
 using namespace chat;
-
-SystemTime at(uint16_t year, uint16_t month, uint16_t day, uint16_t hour, uint16_t minute) {
-    SystemTime time;
-    time.year = year;
-    time.month = month;
-    time.day = day;
-    time.hour = hour;
-    time.minute = minute;
-    return time;
-}
+using chat::test::at;
 
 std::vector<std::string> firstTexts(const std::vector<LimitRow>& rows) {
     std::vector<std::string> texts;

@@ -13,26 +13,20 @@
 #include <gtest/gtest.h>
 
 #include "admin/admin_requests.h"
+#include "admin/admin_samples.h"
 #include "admin/dialogs/ip_address_edit.h"
 #include "admin/recording_admin_link.h"
 
 namespace chat {
 namespace {
 
+using test::someone;
+
 // Types into whichever widget of the window has the focus, key by key, as a user does.
 void typeKeys(QWidget& window, const QString& text) {
     for (const QChar c : text) {
         QTest::keyClick(window.focusWidget(), c.toLatin1());
     }
-}
-
-ChatterRecord someone() {
-    ChatterRecord record;
-    record.chatterId = 42;
-    record.account = "player_one";
-    record.mac = {0x00, 0xE0, 0x4C, 0x68, 0x12, 0xAB};
-    record.ip = wireIpOf({192, 168, 7, 33});
-    return record;
 }
 
 class KickChatterTest : public ::testing::Test {
