@@ -53,12 +53,14 @@ place_main_window() {
 # caption 25 high; the room's page starts 32 pixels into the client area and is 1028 × 715. The
 # chat area takes the width but 205 pixels; the input bar is its bottom 115 pixels; the System
 # button (59 pixels wide, 4 from the bar's top) is the third from the bar's right edge (quick
-# replies 12, send 59, 2 pixels apart and from the edge). The announcement's text starts at
-# (5, 25) in the 200-pixel panel at the page's right edge, after the text control's 4-pixel margin.
+# replies 12, send 59, 2 pixels apart and from the edge).
 readonly system_button_x=$((6 + 1028 - 205 - 2 - 12 - 2 - 59 - 2 - 59 + 29))
 readonly system_button_y=$((25 + 32 + 715 - 115 + 4 + 10))
-readonly announcement_x=$((6 + 1028 - 200 + 5 + 4))
-readonly announcement_y=$((25 + 32 + 25 + 4))
+# The chatter list fills the right panel under the announcement, 135 pixels down, inside a
+# 1-pixel frame; its rows are 18 pixels high and their texts start 20 pixels in. chatter_row_y
+# <row> prints the middle of a row (0 the first).
+readonly chatter_list_x=$((6 + 1028 - 200 + 1 + 20 + 40))
+chatter_row_y() { echo $((25 + 32 + 135 + 1 + 18 * $1 + 9)); }
 
 # run_room_menu_entry <window> <key> <dialog name>: clicks the System button of the window's room,
 # chooses the entry whose key is given, and prints the dialog that opens, focused.

@@ -15,15 +15,10 @@ chat=$1 server=$2 platform_files=$3 config=$4
 address=127.0.0.28
 room=2
 
-# The chatter list fills the right panel under the announcement, 135 pixels down, inside a
-# 1-pixel frame; its rows are 18 pixels high and their texts start 20 pixels in.
-readonly list_x=$((6 + 1028 - 200 + 1 + 20 + 40))
-list_row_y() { echo $((25 + 32 + 135 + 1 + 18 * $1 + 9)); }
-
 # kick_row <row>: the chatter menu on the row, its kick entry, and OK in the question.
 kick_row() {
   local question
-  xdotool mousemove --sync "$list_x" "$(list_row_y "$1")" click 3
+  xdotool mousemove --sync "$chatter_list_x" "$(chatter_row_y "$1")" click 3
   sleep 0.5
   xdotool key k
   window_named "$owner_pid" '^警告$' >/dev/null || fail "no question before the kick"
