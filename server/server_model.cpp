@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "admin/admin_time.h"
 #include "util/byte_stream.h"
 #include "util/text_codec.h"
 

@@ -208,7 +208,7 @@ bool mayRunChatterCommand(int command, const RoomRoleFacts& me,
     }
     switch (command) {
         case kKick:
-            return me.myOwner || me.has(RoomRight::KickChatter);
+            return !selected->isSelf && (me.myOwner || me.has(RoomRight::KickChatter));
         case kPrivateChat:
             return !selected->isSelf && anyRole(me, selected->flags);
         case kMute:

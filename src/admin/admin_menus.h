@@ -98,7 +98,8 @@ struct SelectedChatter {
     uint32_t flags = 0;
 };
 
-// Checks a chatter menu command repeats before it acts; every command needs a selection.
+// Checks a chatter menu command repeats before it acts; every command needs a selection, and
+// kick and mute never act on the local user's own entry.
 bool mayRunChatterCommand(int command, const RoomRoleFacts& me,
                           const std::optional<SelectedChatter>& selected);
 // Checks a room settings command repeats before it acts. `liveAccountLevel` is the account level

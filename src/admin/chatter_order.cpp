@@ -30,21 +30,6 @@ int compareChatters(uint32_t a, uint32_t b, uint32_t localChatterId,
     return (byName > 0) - (byName < 0);
 }
 
-std::string dottedIp(uint32_t ip) {
-    return std::to_string(ip & 0xFF) + "." + std::to_string((ip >> 8) & 0xFF) + "." +
-           std::to_string((ip >> 16) & 0xFF) + "." + std::to_string(ip >> 24);
-}
-
-std::string hexMac(const std::array<uint8_t, 6>& mac) {
-    static constexpr char kDigits[] = "0123456789ABCDEF";
-    std::string text;
-    for (const uint8_t byte : mac) {
-        text += kDigits[byte >> 4];
-        text += kDigits[byte & 0x0F];
-    }
-    return text;
-}
-
 std::vector<std::u16string> chatterColumnTexts(const ChatterRecord& chatter,
                                                bool canViewAddresses) {
     if (!canViewAddresses) {

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "admin/address_text.h"
 #include "protocol/commands/chatter_record.h"
 
 namespace chat {
@@ -24,11 +25,6 @@ inline constexpr size_t kChatterColumnsWithoutAddresses = 2;
 // nickname, unit by unit as unsigned 16-bit values.
 int compareChatters(uint32_t a, uint32_t b, uint32_t localChatterId,
                     const std::map<uint32_t, ChatterRecord>& chatters);
-
-// The IPv4 address of a record (network byte order) in dotted form: "192.168.0.1".
-std::string dottedIp(uint32_t ip);
-// A MAC address as 12 upper-case hexadecimal digits without separators.
-std::string hexMac(const std::array<uint8_t, 6>& mac);
 
 // The texts of a chatter's row, one per shown column: nickname, account, IP, MAC when the user may
 // see addresses; otherwise nickname and role name (empty without a named role).

@@ -188,6 +188,7 @@ INSTANTIATE_TEST_SUITE_P(
         RecheckCase{"KickByOwner", Menu::Chatter, 40006, me(0, kRoomOwner), kOther, 0, true},
         RecheckCase{"KickByRight", Menu::Chatter, 40006, me(0, 0, {10003}), kOther, 0, true},
         RecheckCase{"KickWithoutRight", Menu::Chatter, 40006, me(0, kRoomAdmin), kOther, 0, false},
+        RecheckCase{"KickSelf", Menu::Chatter, 40006, me(0, kRoomOwner), kSelf, 0, false},
         RecheckCase{"PrivateChatWithSelf", Menu::Chatter, 40007, me(kSystemAdmin, 0), kSelf, 0,
                     false},
         RecheckCase{"PrivateChatUserToUser", Menu::Chatter, 40007, me(0, 0), kOther, 0, false},

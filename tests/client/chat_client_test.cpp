@@ -565,6 +565,10 @@ TEST_F(OpenRoomTest, PrivateRooms) {
 TEST_F(OpenRoomTest, RoomNoticesFromTheServer) {
     EXPECT_TRUE(rig.receive(buildPacket(cmd::AnnouncementUpdated{kRoom, u"新公告"})));
     EXPECT_EQ(page->announcement, u"新公告");
+    // The announcement of a room without a window is ignored, without a box.
+    EXPECT_TRUE(rig.receive(buildPacket(cmd::AnnouncementUpdated{8, u"二厅公告"})));
+    EXPECT_EQ(page->announcement, u"新公告");
+    EXPECT_TRUE(boxes().empty());
 
     EXPECT_TRUE(rig.receive(buildPacket(cmd::RollingMessage{kRoom, 0, u"只说一次"})));
     EXPECT_TRUE(rig.receive(buildPacket(cmd::RollingMessage{kRoom, 20, u"循环"})));
@@ -706,48 +710,51 @@ TEST(ChatClientAdminTest, RepliesGoToTheDialogInTheirSlotOrAreDropped) {
     EXPECT_TRUE(dialogs.calls.empty());
 
     AdminDialogSlots& slots = rig.client->adminDialogs();
-    slots.roomLimits = std::make_unique<LimitsDialog>(dialogs);
-    slots.roomAdmins = std::make_unique<AdminsDialog>(dialogs);
-    slots.roomOwners = std::make_unique<OwnersDialog>(dialogs);
-    slots.rightsGrant = std::make_unique<GrantDialog>(dialogs, "shown");
-    slots.allowedRoles = std::make_unique<RolesDialog>(dialogs);
-    EXPECT_TRUE(rig.receive(buildPacket(forOther)));
-    EXPECT_EQ(rig.prompts.closeAllCount(), 4);
+    LimitsDialog limits(dialogs);
+    AdminsDialog adminsDialog(dialogs);
+    OwnersDialog ownersDialog(dialogs);
+    GrantDialog grant(dialogs, "shown");
+    RolesDialog roles(dialogs);
+    {
+        const DialogSlot<RoomLimitsDialog>::Hold limitsHold(slots.roomLimits, limits);
+        const DialogSlot<RoomAdminsDialog>::Hold adminsHold(slots.roomAdmins, adminsDialog);
+        const DialogSlot<RoomOwnersDialog>::Hold ownersHold(slots.roomOwners, ownersDialog);
+        const DialogSlot<RightsGrantDialog>::Hold grantHold(slots.rightsGrant, grant);
+        const DialogSlot<AllowedRolesDialog>::Hold rolesHold(slots.allowedRoles, roles);
+        EXPECT_TRUE(rig.receive(buildPacket(forOther)));
+        EXPECT_EQ(rig.prompts.closeAllCount(), 4);
+        for (const auto& reply : replies) {
+            EXPECT_TRUE(rig.receive(reply));
+        }
+        EXPECT_EQ(rig.prompts.closeAllCount(), 9);
+        EXPECT_EQ(dialogs.calls, (std::vector<std::string>{"limits", "rights shown 1", "admins 2",
+                                                           "owners 1", "roles 6"}));
+    }
+
+    // The dialogs let go of their slots when they close: later replies are dropped.
     for (const auto& reply : replies) {
         EXPECT_TRUE(rig.receive(reply));
     }
-    EXPECT_EQ(rig.prompts.closeAllCount(), 9);
-    EXPECT_EQ(dialogs.calls, (std::vector<std::string>{"limits", "rights shown 1", "admins 2",
-                                                       "owners 1", "roles 6"}));
+    EXPECT_EQ(dialogs.calls.size(), 5u);
 }
 
-TEST(ChatClientAdminTest, OnlySystemAdministratorsNotifyTheServer) {
-    struct Case {
-        uint32_t roles;
-        int command;
-        bool notified;
-    };
-    const std::vector<Case> cases = {
-        {AccountLevel::kSystemAdmin, MenuCommand::kNotifyRoomList, true},
-        {AccountLevel::kSystemAdmin, MenuCommand::kNotifyKeywords, true},
-        {AccountLevel::kSystemAdmin, MenuCommand::kNotifyNickNames, true},
-        {AccountLevel::kSystemAdmin, MenuCommand::kRoomLimits, false},  // a dialog, not a notice
-        {AccountLevel::kCustomerService, MenuCommand::kNotifyRoomList, false},
-        {0, MenuCommand::kNotifyKeywords, false},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.command);
-        ClientRig rig;
-        rig.logIn(kOwnId, c.roles);
-        EXPECT_EQ(rig.client->notifyServer(c.command, kRoom), c.notified);
-        const auto& shown = rig.mainWindow.captioned;
-        ASSERT_EQ(shown.size(), c.notified ? 1u : 0u);
-        if (c.notified) {
-            EXPECT_EQ(shown[0].text, "通知消息已发送到服务器！");
-            EXPECT_EQ(shown[0].caption, "OK");
-            EXPECT_EQ(shown[0].icon, tekna::MessageIcon::Information);
-        }
+TEST(ChatClientAdminTest, TheNewestDialogOfAKindHoldsTheSlot) {
+    ClientRig rig;
+    rig.attachWindows();
+    RecordingDialogs older;
+    RecordingDialogs newer;
+    LimitsDialog first(older);
+    LimitsDialog second(newer);
+    DialogSlot<RoomLimitsDialog>& slot = rig.client->adminDialogs().roomLimits;
+    DialogSlot<RoomLimitsDialog>::Hold firstHold(slot, first);
+    {
+        const DialogSlot<RoomLimitsDialog>::Hold secondHold(slot, second);
+        firstHold.release();  // the older one closing leaves the newer one its slot
+        EXPECT_TRUE(rig.receive(buildPacket(cmd::RoomLimits{})));
     }
+    EXPECT_TRUE(rig.receive(buildPacket(cmd::RoomLimits{})));
+    EXPECT_TRUE(older.calls.empty());
+    EXPECT_EQ(newer.calls, std::vector<std::string>{"limits"});
 }
 
 TEST(ChatClientAdminTest, ResultRepliesAndOwnRights) {

@@ -26,6 +26,9 @@ struct RecordingMessages : tekna::MessageBoxPort {
                      tekna::MessageIcon icon) override {
         shown.push_back({std::string(text), caption, icon});
     }
+    bool confirm(std::string_view, tekna::MessageCaption, tekna::MessageIcon) override {
+        return false;
+    }
 };
 
 // What a processor sees of the connection; the chat client supplies its own.

@@ -12,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include "admin/account_level.h"
+#include "admin/admin_requests.h"
+#include "admin/recording_admin_link.h"
 #include "client/fakes/fake_windows.h"
 #include "client/fakes/server_packets.h"
 #include "client/ports/hot_key_port.h"
@@ -42,6 +44,12 @@ class NoHotKey : public HotKeyPort {
 };
 constexpr int32_t kRoom = 7;
 
+class NoVipWindows : public AdminMainWindow {
+  public:
+    void postVipGift(int32_t, const ChatterRecord&) override {}
+    void postRandomVipDraw(int32_t) override {}
+};
+
 class ChatRoomTest : public ::testing::Test {
   protected:
     void SetUp() override { ui::ensureUiResources(); }
@@ -56,7 +64,7 @@ class ChatRoomTest : public ::testing::Test {
         EXPECT_TRUE(rig.receive(buildPacket(cmd::EnterRoomAnswer{kRoom, 0, ""})));
         EXPECT_TRUE(rig.receive(fakes::chatterList(kRoom, people)));
         page = std::make_unique<CChatRoom>(
-            *rig.client, RoomPageServices{rig.messages, hotKey},
+            *rig.client, RoomPageServices{rig.messages, hotKey, admin, adminMainWindow},
             RoomPageValues{kRoom, QStringLiteral("大厅"), privateRoom, 0x08});
         page->replaceChatters(people, std::vector<bool>(people.size(), true));
         page->resize(790, 600);
@@ -74,6 +82,9 @@ class ChatRoomTest : public ::testing::Test {
     QString input() const { return page->inputDlg()->inputBox()->toPlainText(); }
 
     fakes::ClientRig rig;
+    test::KeepingClientAdminLink adminLink{*rig.client, rig.mainWindow, rig.prompts};
+    AdminRequests admin{adminLink};
+    NoVipWindows adminMainWindow;
     NoHotKey hotKey;
     std::vector<ChatterRecord> people = {chatter(kOwnId, "tester", u"me"),
                                          chatter(200, "other", u"小王"),
@@ -167,13 +178,18 @@ TEST_F(ChatRoomTest, RoomMenuFollowsTheUsersRoles) {
         ASSERT_NE(notify, actions.end());
         EXPECT_TRUE((*notify)->isEnabled());
         room.runRoomCommand(MenuCommand::kNotifyRoomList);
+        EXPECT_EQ(adminLink.sent.commands(), std::vector<uint16_t>{35});
         ASSERT_EQ(rig.mainWindow.captioned.size(), 1u);
         EXPECT_EQ(rig.mainWindow.captioned[0].text, "通知消息已发送到服务器！");
     }
     page.reset();
     fakes::ClientRig ordinary;
     ordinary.logIn(kOwnId, 0);
-    CChatRoom plain(*ordinary.client, RoomPageServices{ordinary.messages, hotKey},
+    test::KeepingClientAdminLink ordinaryLink{*ordinary.client, ordinary.mainWindow,
+                                              ordinary.prompts};
+    AdminRequests ordinaryAdmin{ordinaryLink};
+    CChatRoom plain(*ordinary.client,
+                    RoomPageServices{ordinary.messages, hotKey, ordinaryAdmin, adminMainWindow},
                     RoomPageValues{kRoom, QStringLiteral("大厅"), false, 0x08});
     EXPECT_FALSE(plain.makeRoomMenu());
     EXPECT_TRUE(ordinary.messages.shown().empty());

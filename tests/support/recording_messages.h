@@ -1,5 +1,5 @@
 #pragma once
-// A message box port for tests: remembers every message instead of showing it.
+// A message box port for tests: remembers every message and question instead of showing it.
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,7 +21,15 @@ class RecordingMessages final : public tekna::MessageBoxPort {
                      tekna::MessageIcon icon) override {
         shown.push_back({std::string(text), caption, icon});
     }
+    // Recorded with the messages; the answer is `answer`.
+    bool confirm(std::string_view text, tekna::MessageCaption caption,
+                 tekna::MessageIcon icon) override {
+        asked.push_back({std::string(text), caption, icon});
+        return answer;
+    }
     std::vector<ShownMessage> shown;
+    std::vector<ShownMessage> asked;
+    bool answer = true;
 };
 
 }  // namespace chat::test

@@ -19,6 +19,9 @@ class PromptPort {
 
     // Ends every open prompt with kClosedByCloseAll.
     virtual void closeAllPrompts() = 0;
+
+    // Whether a prompt is open now (a query made while one waits is not sent again).
+    virtual bool promptOpen() const = 0;
 };
 
 }  // namespace chat

@@ -19,11 +19,15 @@ QMessageBox::Icon messageBoxIcon(tekna::MessageIcon icon);
 
 // Shows a modal message box owned by the active window (none when no window is active).
 void showMessageBox(const QString& text, const MessageBoxLook& look);
+// Asks with OK and Cancel (Cancel the default) over the active window; true for OK.
+bool askOkCancel(const QString& text, const MessageBoxLook& look);
 
 class QtMessageBoxPort final : public tekna::MessageBoxPort, public StartupMessagePort {
   public:
     void showMessage(std::string_view text, tekna::MessageCaption caption,
                      tekna::MessageIcon icon) override;
+    bool confirm(std::string_view text, tekna::MessageCaption caption,
+                 tekna::MessageIcon icon) override;
     // The start-up guard's errors: default caption, error icon.
     void showError(const std::string& utf8Text) override;
 };

@@ -23,4 +23,8 @@ void QtPromptPort::closeAllPrompts() {
     CDlgModalPrompt::closeAll();
 }
 
+bool QtPromptPort::promptOpen() const {
+    return CDlgModalPrompt::openCount() != 0;
+}
+
 }  // namespace chat

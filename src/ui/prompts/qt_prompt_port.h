@@ -15,6 +15,7 @@ class QtPromptPort final : public PromptPort {
 
     int showModalPrompt(const std::string& utf8Text, bool cancellable) override;
     void closeAllPrompts() override;
+    bool promptOpen() const override;
 
   private:
     QPointer<QWidget> owner_;

@@ -20,6 +20,7 @@
 #include "platform/web_addresses.h"
 #include "storage/user_config.h"
 #include "ui/dialogs/reply_dlg.h"
+#include "ui/prompts/qt_prompt_port.h"
 #include "ui/room/affiche_and_chatter.h"
 #include "ui/room/affiche_dlg.h"
 #include "ui/room/chat_and_my_msg.h"
@@ -75,7 +76,10 @@ CChatRoom::CChatRoom(ChatClient& client, RoomPageServices services, RoomPageValu
       maxPeople_(values_.privateRoom ? kPrivateMaxPeople : kDefaultMaxPeople),
       chatArea_(new CChatMsgAndInput(inputContext(), this)),
       records_(
-          std::make_unique<RoomRecords>(values_.roomId, client.config().folder(), client.log())) {
+          std::make_unique<RoomRecords>(values_.roomId, client.config().folder(), client.log())),
+      adminWindows_({services.admin, services.adminMainWindow,
+                     [](QWidget* over) { return std::make_unique<QtPromptPort>(over); }},
+                    values_.roomId, this) {
     ui::fillBackground(*this, ui::kPageBackground);
     if (!values_.privateRoom) {
         rightPanel_ = new CAfficheAndChatter(chatterContext(), this);
@@ -87,6 +91,12 @@ CChatRoom::CChatRoom(ChatClient& client, RoomPageServices services, RoomPageValu
         });
         connect(&list, &ChatterListWnd::roomHistoryRequested, this,
                 [this] { historyViewers_.openRoomHistory(records_->file(), window()); });
+        connect(&list, &ChatterListWnd::adminCommandRequested, this,
+                [this](int command, uint32_t chatterId) {
+                    if (const ChatterRecord* chatter = chatterDlg()->list().chatter(chatterId)) {
+                        adminWindows_.runChatterCommand(command, *chatter);
+                    }
+                });
         showPeople();
     }
     ChatBox* box = chatBox();
@@ -256,7 +266,7 @@ void CChatRoom::openRoomMenu(QPoint pointer) {
 }
 
 void CChatRoom::runRoomCommand(int command) {
-    client_.notifyServer(command, values_.roomId);
+    adminWindows_.runRoomCommand(command);
 }
 
 void CChatRoom::openSettings() {

@@ -72,15 +72,40 @@ class FakeMessageBoxes : public tekna::MessageBoxPort {
         }
         transcript_.add("box: " + std::string(text));
     }
+    // A question is recorded like a message; the answer is the next scripted one, else OK.
+    bool confirm(std::string_view text, tekna::MessageCaption caption,
+                 tekna::MessageIcon icon) override {
+        bool answer = true;
+        {
+            const std::lock_guard guard(lock_);
+            asked_.push_back({std::string(text), caption, icon});
+            if (!answers_.empty()) {
+                answer = answers_.front();
+                answers_.pop_front();
+            }
+        }
+        transcript_.add("question: " + std::string(text));
+        return answer;
+    }
+    void scriptAnswer(bool ok) {
+        const std::lock_guard guard(lock_);
+        answers_.push_back(ok);
+    }
     std::vector<ShownMessage> shown() const {
         const std::lock_guard guard(lock_);
         return shown_;
+    }
+    std::vector<ShownMessage> asked() const {
+        const std::lock_guard guard(lock_);
+        return asked_;
     }
 
   private:
     Transcript& transcript_;
     mutable std::mutex lock_;
     std::vector<ShownMessage> shown_;
+    std::vector<ShownMessage> asked_;
+    std::deque<bool> answers_;
 };
 
 // Modal prompts return at once: with the next scripted result, else as closed by an answer (8).
@@ -100,7 +125,10 @@ class FakePrompts : public PromptPort {
     void closeAllPrompts() override {
         const std::lock_guard guard(lock_);
         ++closeAllCount_;
+        open = false;
     }
+    // The fake's prompts return at once; a test sets this to stand for one that still waits.
+    bool promptOpen() const override { return open; }
     void script(int result) {
         const std::lock_guard guard(lock_);
         results_.push_back(result);
@@ -109,6 +137,8 @@ class FakePrompts : public PromptPort {
         const std::lock_guard guard(lock_);
         return closeAllCount_;
     }
+
+    std::atomic<bool> open = false;
 
   private:
     Transcript& transcript_;

@@ -75,11 +75,15 @@ class NullPrompts : public chat::PromptPort {
   public:
     int showModalPrompt(const std::string&, bool) override { return kClosedByCloseAll; }
     void closeAllPrompts() override {}
+    bool promptOpen() const override { return false; }
 };
 
 class NullMessageBoxes : public tekna::MessageBoxPort {
   public:
     void showMessage(std::string_view, tekna::MessageCaption, tekna::MessageIcon) override {}
+    bool confirm(std::string_view, tekna::MessageCaption, tekna::MessageIcon) override {
+        return false;
+    }
 };
 
 class NoAdapters : public chat::EthernetAdapters {
