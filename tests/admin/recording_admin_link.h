@@ -74,6 +74,12 @@ class RecordingAdminLink : public AdminLink {
     }
     PromptPort& prompts() override { return prompts_ != nullptr ? *prompts_ : ownPrompts; }
     AdminDialogSlots& dialogSlots() override { return adminSlots; }
+    RoomSettingBlock roomSettings(int32_t) const override { return settings; }
+    std::u16string announcement(int32_t) const override { return shownAnnouncement; }
+    const RoomRecord* roomRecord(int32_t roomId) const override {
+        return static_cast<uint32_t>(roomId) == room.roomId ? &room : nullptr;
+    }
+    SystemNotice systemNotice() const override { return notice; }
 
     // Another prompt port (the real one in the window tests).
     void usePrompts(PromptPort& port) { prompts_ = &port; }
@@ -93,6 +99,11 @@ class RecordingAdminLink : public AdminLink {
     RecordingPrompts ownPrompts;
     std::vector<Captioned> captioned;
     AdminDialogSlots adminSlots;
+    // What the settings windows start from.
+    RoomSettingBlock settings;
+    std::u16string shownAnnouncement;
+    RoomRecord room;  // the description of room `room.roomId`
+    SystemNotice notice;
 
   private:
     PromptPort* prompts_ = nullptr;

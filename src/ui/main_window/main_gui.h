@@ -85,6 +85,7 @@ class MainGUI : public CDialogX, public MainWindowPort {
     bool isActiveWindow() const override { return QWidget::isActiveWindow(); }
     void flashTaskbarButton() override;
     void setSystemNotice(std::u16string text, uint32_t intervalSeconds) override;
+    SystemNotice systemNotice() const override { return notice_; }
     void setRoomSelection(const std::map<uint32_t, RoomRecord>& rooms) override;
     void roomChatterCountsArrived() override {}
     void showCaptionedMessage(std::string_view text, std::string_view caption,
@@ -130,7 +131,7 @@ class MainGUI : public CDialogX, public MainWindowPort {
     QTimer flashTimer_;
     QTimer noticeTimer_;
     X11HotKey screenCaptureHotKey_;
-    std::u16string notice_;
+    SystemNotice notice_;
     bool closing_ = false;
     bool destroyed_ = false;
 };
