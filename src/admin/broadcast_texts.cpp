@@ -1,5 +1,7 @@
 #include "admin/broadcast_texts.h"
 
+#include <algorithm>
+
 #include "admin/dialog_numbers.h"
 #include "util/blank_trim.h"
 #include "util/wire_text.h"
@@ -8,6 +10,29 @@ namespace chat {
 
 std::u16string_view editPrefix(std::u16string_view text, size_t editCharacters) {
     return text.substr(0, utf16PrefixLength(text, editCharacters));
+}
+
+std::u16string multiLineEditText(std::u16string_view text) {
+    std::u16string held;
+    held.reserve(text.size());
+    for (const char16_t unit : text) {
+        if (unit == u'\n') {
+            held += u'\r';
+        }
+        held += unit;
+    }
+    return held;
+}
+
+size_t multiLinePrefixLength(std::u16string_view text, size_t editCharacters) {
+    const std::u16string held = multiLineEditText(text);
+    size_t length = utf16PrefixLength(held, editCharacters);
+    if (length > 0 && length < held.size() && held[length - 1] == u'\r' && held[length] == u'\n') {
+        --length;  // a line break fits whole or not at all
+    }
+    const auto breaks =
+        std::count(held.begin(), held.begin() + static_cast<ptrdiff_t>(length), u'\n');
+    return length - static_cast<size_t>(breaks);
 }
 
 std::u16string readMessageEdit(std::u16string_view text) {

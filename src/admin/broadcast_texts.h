@@ -29,6 +29,12 @@ inline constexpr int kIntervalUpDownMaximum = 32767;
 // The leading characters of `text` that fit into an edit of `editCharacters` (no surrogate pair
 // is split).
 std::u16string_view editPrefix(std::u16string_view text, size_t editCharacters);
+
+// A multi-line edit holds its line breaks as "\r\n", two characters each. `text` has them as
+// "\n" (as the windows of the program do): what the edit holds, and how many of its leading
+// characters fit into `editCharacters` of it.
+std::u16string multiLineEditText(std::u16string_view text);
+size_t multiLinePrefixLength(std::u16string_view text, size_t editCharacters);
 // What a dialog reads from such an edit: one character less than it holds.
 std::u16string readMessageEdit(std::u16string_view text);
 

@@ -14,6 +14,22 @@ TEST(BroadcastTextsTest, EditsHoldTheirLengthWithoutSplittingACharacter) {
     const std::u16string straddling = std::u16string(511, u'a') + u"\U0001F600";
     EXPECT_EQ(editPrefix(straddling, kAnnouncementEditCharacters), std::u16string(511, u'a'));
     EXPECT_EQ(readMessageEdit(std::u16string(200, u'x')), std::u16string(127, u'x'));
+
+    // A multi-line edit holds its line breaks as two characters.
+    EXPECT_EQ(multiLineEditText(u"一\n二\n"), u"一\r\n二\r\n");
+    struct Case {
+        std::u16string text;
+        size_t room;
+        size_t fits;
+    };
+    const std::vector<Case> cases = {
+        {u"ab\ncd", 6, 5},       {u"ab\ncd", 5, 4},       {u"ab\ncd", 4, 3},
+        {u"ab\ncd", 3, 2},  // the break does not fit whole
+        {u"a\U0001F600b", 2, 1}, {u"a\U0001F600b", 3, 3}, {u"", 5, 0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(multiLinePrefixLength(c.text, c.room), c.fits);
+    }
     EXPECT_EQ(readMessageEdit(u"短"), u"短");
 }
 

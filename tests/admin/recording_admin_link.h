@@ -32,6 +32,21 @@ class RecordingPrompts : public PromptPort {
     bool open = false;  // stands for a prompt that still waits
 };
 
+// A prompt port of a window's own that records into the test's list (what a dialog gets for its
+// prompts).
+class ForwardingPrompts : public PromptPort {
+  public:
+    explicit ForwardingPrompts(RecordingPrompts& to) : to_(to) {}
+    int showModalPrompt(const std::string& text, bool cancellable) override {
+        return to_.showModalPrompt(text, cancellable);
+    }
+    void closeAllPrompts() override { to_.closeAllPrompts(); }
+    bool promptOpen() const override { return to_.promptOpen(); }
+
+  private:
+    RecordingPrompts& to_;
+};
+
 // The packets of a recording link, with readers for tests.
 struct SentPackets {
     std::vector<std::vector<uint8_t>> packets;
