@@ -119,6 +119,14 @@ TEST_F(PutAfficheTest, APasteTakesOnlyWhatFitsWhereItGoes) {
     EXPECT_EQ(put.text().size(), 512u);
 }
 
+TEST_F(PutAfficheTest, TabLeavesTheEditForOk) {
+    CPutAffiche& put = open(u"公告");
+    put.edit()->setFocus();
+    QTest::keyClick(put.edit(), Qt::Key_Tab);
+    EXPECT_EQ(put.focusWidget(), put.okButton());
+    EXPECT_EQ(put.text(), u"公告");
+}
+
 TEST_F(PutAfficheTest, CancelSendsNothing) {
     CPutAffiche& put = open(u"旧公告");
     put.edit()->insertPlainText(QStringLiteral("新"));

@@ -33,7 +33,11 @@ CPutAffiche::CPutAffiche(AdminRequests& requests, int32_t roomId,
       ok_(new QPushButton(QStringLiteral("确定"), this)) {
     setWindowTitle(QStringLiteral("发布房间公告"));
     edit_->setMinimumSize(kEditSize);
+    // Tab leaves the edit for the buttons, as in the system's dialogs; the preview is read with
+    // the mouse only.
+    edit_->setTabChangesFocus(true);
     preview_->setMinimumSize(kPreviewSize);
+    preview_->setFocusPolicy(Qt::ClickFocus);
     connect(edit_->document(), &QTextDocument::contentsChange, this,
             [this](int position, int /*charsRemoved*/, int charsAdded) {
                 lastChange_ = {position, charsAdded};
