@@ -77,9 +77,24 @@ void queryLimits(AdminContext& c, const cmd::QueryRoomLimits& request) {
     c.sender.send(packet(reply));
 }
 
+// The client names one identifier (the row of its limits window): it goes out of every limit of
+// the kind that holds it, and a limit left without any identifier goes.
 void deleteLimit(AdminContext& c, const cmd::DeleteRoomLimit& request) {
-    std::erase_if(c.room->config.limits, [&](const RoomLimit& l) {
-        return l.kind == request.kind && sameTarget(l, request.target);
+    const auto& t = request.target;
+    for (RoomLimit& l : c.room->config.limits) {
+        if (l.kind != request.kind)
+            continue;
+        if (!t.account.empty() && l.account == t.account)
+            l.account.clear();
+        if (t.mac != chat::MacAddress{} && l.mac == t.mac)
+            l.mac = {};
+        if (t.ip != 0 && l.ip == t.ip && l.mask == t.mask) {
+            l.ip = 0;
+            l.mask = 0;
+        }
+    }
+    std::erase_if(c.room->config.limits, [](const RoomLimit& l) {
+        return l.account.empty() && l.mac == chat::MacAddress{} && l.ip == 0;
     });
 }
 

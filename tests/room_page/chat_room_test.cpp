@@ -39,6 +39,12 @@ class NoHotKey : public HotKeyPort {
 };
 constexpr int32_t kRoom = 7;
 
+class NoVipWindows : public AdminMainWindow {
+  public:
+    void postVipGift(int32_t, const ChatterRecord&) override {}
+    void postRandomVipDraw(int32_t) override {}
+};
+
 class ChatRoomTest : public ::testing::Test {
   protected:
     void SetUp() override { ui::ensureUiResources(); }
@@ -53,7 +59,7 @@ class ChatRoomTest : public ::testing::Test {
         EXPECT_TRUE(rig.receive(buildPacket(cmd::EnterRoomAnswer{kRoom, 0, ""})));
         EXPECT_TRUE(rig.receive(fakes::chatterList(kRoom, people)));
         page = std::make_unique<CChatRoom>(
-            *rig.client, RoomPageServices{rig.messages, hotKey, admin},
+            *rig.client, RoomPageServices{rig.messages, hotKey, admin, adminMainWindow},
             RoomPageValues{kRoom, QStringLiteral("大厅"), privateRoom, 0x08});
         page->replaceChatters(people, std::vector<bool>(people.size(), true));
         page->resize(790, 600);
@@ -73,6 +79,7 @@ class ChatRoomTest : public ::testing::Test {
     fakes::ClientRig rig;
     test::KeepingClientAdminLink adminLink{*rig.client, rig.mainWindow, rig.prompts};
     AdminRequests admin{adminLink};
+    NoVipWindows adminMainWindow;
     NoHotKey hotKey;
     std::vector<ChatterRecord> people = {chatter(kOwnId, "tester", u"me"),
                                          chatter(200, "other", u"小王"),
@@ -176,7 +183,8 @@ TEST_F(ChatRoomTest, RoomMenuFollowsTheUsersRoles) {
     test::KeepingClientAdminLink ordinaryLink{*ordinary.client, ordinary.mainWindow,
                                               ordinary.prompts};
     AdminRequests ordinaryAdmin{ordinaryLink};
-    CChatRoom plain(*ordinary.client, RoomPageServices{ordinary.messages, hotKey, ordinaryAdmin},
+    CChatRoom plain(*ordinary.client,
+                    RoomPageServices{ordinary.messages, hotKey, ordinaryAdmin, adminMainWindow},
                     RoomPageValues{kRoom, QStringLiteral("大厅"), false, 0x08});
     EXPECT_EQ(plain.makeRoomMenu(), nullptr);
     EXPECT_TRUE(ordinary.messages.shown().empty());

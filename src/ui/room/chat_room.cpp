@@ -9,7 +9,6 @@
 #include <limits>
 
 #include "admin/account_level.h"
-#include "admin/admin_requests.h"
 #include "client/chat_client.h"
 #include "content/chat_box_layout.h"
 #include "content/widgets/link_prompt.h"
@@ -17,6 +16,7 @@
 #include "platform/web_addresses.h"
 #include "storage/user_config.h"
 #include "ui/dialogs/reply_dlg.h"
+#include "ui/prompts/qt_prompt_port.h"
 #include "ui/room/affiche_and_chatter.h"
 #include "ui/room/affiche_dlg.h"
 #include "ui/room/chat_and_my_msg.h"
@@ -48,7 +48,10 @@ CChatRoom::CChatRoom(ChatClient& client, RoomPageServices services, RoomPageValu
       maxPeople_(values_.privateRoom ? kPrivateMaxPeople : kDefaultMaxPeople),
       chatArea_(new CChatMsgAndInput(inputContext(), this)),
       records_(
-          std::make_unique<RoomRecords>(values_.roomId, client.config().folder(), client.log())) {
+          std::make_unique<RoomRecords>(values_.roomId, client.config().folder(), client.log())),
+      adminWindows_({services.admin, services.adminMainWindow,
+                     [](QWidget* over) { return std::make_unique<QtPromptPort>(over); }},
+                    values_.roomId, this) {
     ui::fillBackground(*this, ui::kPageBackground);
     if (!values_.privateRoom) {
         rightPanel_ = new CAfficheAndChatter(chatterContext(), this);
@@ -60,6 +63,12 @@ CChatRoom::CChatRoom(ChatClient& client, RoomPageServices services, RoomPageValu
         });
         connect(&list, &ChatterListWnd::roomHistoryRequested, this,
                 [this] { historyViewers_.openRoomHistory(records_->file(), window()); });
+        connect(&list, &ChatterListWnd::adminCommandRequested, this,
+                [this](int command, uint32_t chatterId) {
+                    if (const ChatterRecord* chatter = chatterDlg()->list().chatter(chatterId)) {
+                        adminWindows_.runChatterCommand(command, *chatter);
+                    }
+                });
         showPeople();
     }
     ChatBox* box = chatBox();
@@ -226,7 +235,7 @@ void CChatRoom::openRoomMenu(QPoint globalPos) {
 }
 
 void CChatRoom::runRoomCommand(int command) {
-    services_.admin.notifyServer(command, values_.roomId);
+    adminWindows_.runRoomCommand(command);
 }
 
 void CChatRoom::openSettings() {
