@@ -23,12 +23,15 @@ start_account() {
   chat_pid="$chat_pid $!"
 }
 
-# window_named <pid> <name>: prints the visible window of the process whose name matches, waiting
-# up to 20 s (a walk that fails while the web engine's windows come and go is tried again).
+# window_named <pid> <name>: prints the visible window of the process whose name matches the
+# pattern, waiting up to 20 s (a walk that fails while the web engine's windows come and go is
+# tried again). The program's other windows carry its caption after their own ("房间设置 —
+# Morvex在线客服"), so a dialog's pattern starts with "^".
 window_named() {
   local window
   for _ in $(seq 200); do
-    window=$(xdotool search --onlyvisible --pid "$1" --name "$2" 2>/dev/null | head -1) || true
+    window=$(xdotool search --all --onlyvisible --pid "$1" --name "$2" 2>/dev/null | head -1) ||
+      true
     [ -n "$window" ] && { echo "$window"; return 0; }
     sleep 0.1
   done

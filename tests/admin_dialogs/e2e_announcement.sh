@@ -31,7 +31,7 @@ start_account owner demo2 "$room" "$address"
 wait_for_log "\"demo2\" asked for the chatters of room $room"
 
 window=$(place_main_window "$owner_pid")
-dialog=$(run_room_menu_entry "$window" a '发布房间公告')
+dialog=$(run_room_menu_entry "$window" a '^发布房间公告')
 xdotool key ctrl+a
 xdotool type --delay 10 "$announcement"
 xdotool key Tab Return  # to "确定", and press it

@@ -31,7 +31,7 @@ start_account owner demo2 "$room" "$address"
 wait_for_log "\"demo2\" asked for the chatters of room $room"
 
 owner_window=$(place_main_window "$owner_pid")
-dialog=$(run_room_menu_entry "$owner_window" s '房间设置')
+dialog=$(run_room_menu_entry "$owner_window" s '^房间设置')
 xdotool key ctrl+a
 xdotool type --delay 20 9000
 xdotool key Return
@@ -47,7 +47,7 @@ xdotool key ctrl+Return
 sleep 3
 xdotool type --delay 10 "$second"
 xdotool key ctrl+Return
-window_named "$plain_pid" '^警告$' >/dev/null ||
+window_named "$plain_pid" '^警告' >/dev/null ||
   fail "the input bar let the second message through within the new interval"
 echo "the input bar refused a message sent 3 s after the last one"
 

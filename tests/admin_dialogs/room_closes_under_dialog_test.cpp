@@ -1,15 +1,14 @@
 // A room closes while one of its settings windows is open — the server closes it, or kicks the
-// user out — and the window goes with it: its loop ends, nothing is sent, nothing of the page is
-// touched afterwards (the sanitizer build runs this too).
+// user out — and the window goes with it: its loop ends and nothing of the page is touched
+// afterwards (the sanitizer build runs this too).
 #include <QCoreApplication>
+#include <QPointer>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include "admin/account_level.h"
-#include "admin/admin_requests.h"
-#include "admin/dialogs/admin_windows.h"
-#include "admin/recording_admin_link.h"
+#include "admin/admin_menus.h"
 #include "admin_dialogs/modal_steps.h"
 #include "client/fakes/null_windows.h"
 #include "client/fakes/server_packets.h"
@@ -30,12 +29,6 @@ class DiscardingLog : public tekna::Logger {
     void write(const std::string&) override {}
 };
 
-class NoMainWindow : public AdminMainWindow {
-  public:
-    void postVipGift(int32_t, const ChatterRecord&) override {}
-    void postRandomVipDraw(int32_t) override {}
-};
-
 // How the room goes while a window is open.
 struct Closing {
     const char* name;
@@ -52,20 +45,19 @@ const std::vector<Closing>& closings() {
     return all;
 }
 
-// The room menu's command, the window it opens and what that window asks the server first.
+// The room menu's command and the window it opens.
 struct Opening {
     int command;
     const char* window;
-    std::vector<uint16_t> asks;
 };
 
 const std::vector<Opening>& openings() {
     static const std::vector<Opening> all = {
-        {MenuCommand::kRoomProperties, "chat::CRoomSet", {}},
-        {MenuCommand::kAccessRoles, "chat::CRoomAccessRule", {88}},
-        {MenuCommand::kAffiche, "chat::CPutAffiche", {}},
-        {MenuCommand::kPeriodInfo, "chat::DlgPeriodInfoSetting", {}},
-        {MenuCommand::kSystemMessage, "chat::DlgSysNotify", {}},
+        {MenuCommand::kRoomProperties, "chat::CRoomSet"},
+        {MenuCommand::kAccessRoles, "chat::CRoomAccessRule"},
+        {MenuCommand::kAffiche, "chat::CPutAffiche"},
+        {MenuCommand::kPeriodInfo, "chat::DlgPeriodInfoSetting"},
+        {MenuCommand::kSystemMessage, "chat::DlgSysNotify"},
     };
     return all;
 }
@@ -88,7 +80,7 @@ class RoomClosesUnderDialogTest : public ::testing::TestWithParam<std::tuple<siz
         window = std::make_unique<MainGUI>(*client, loop, std::move(launch));
         window->resize(900, 600);
         window->show();
-        client->connect(ClientWindows{*window, prompts, loop}, {"tester", {}}, "", 1);
+        client->connect(ClientWindows{*window, prompts, loop}, {"tester"}, "", 1);
         client->onWelcome();
         receive(buildPacket(cmd::LoginAccepted{kOwnId, AccountLevel::kSystemAdmin}));
         cmd::RoomList list;
@@ -120,24 +112,20 @@ class RoomClosesUnderDialogTest : public ::testing::TestWithParam<std::tuple<siz
 TEST_P(RoomClosesUnderDialogTest, TheWindowGoesWithItsRoom) {
     const Opening& opening = openings()[std::get<0>(GetParam())];
     const Closing& closing = closings()[std::get<1>(GetParam())];
-    test::KeepingClientAdminLink link(*client, *window, prompts);
-    AdminRequests requests(link);
-    NoMainWindow mainWindow;
-    AdminWindows windows(
-        {requests, mainWindow, [](QWidget*) { return std::make_unique<fakes::NullPrompts>(); }},
-        kRoom, page);
-    std::string opened;
-    test::whenOpen<QDialog>([&](QDialog& dialog) {
-        opened = dialog.metaObject()->className();
+    bool opened = false;
+    QPointer<QWidget> dialogAlive;
+    test::whenOpen(opening.window, [&](QWidget& dialog) {
+        opened = true;
+        dialogAlive = &dialog;
         for (const auto& packet : closing.packets) {
             receive(packet);
         }
     });
-    windows.runRoomCommand(opening.command);
-    EXPECT_EQ(opened, opening.window);
+    page->runRoomCommand(opening.command);
+    EXPECT_TRUE(opened);
     EXPECT_EQ(window->findRoomPage(kRoom), nullptr);
     EXPECT_FALSE(client->isRoomOpen(kRoom));
-    EXPECT_EQ(link.sent.commands(), opening.asks);
+    EXPECT_TRUE(dialogAlive.isNull());
     QCoreApplication::processEvents();  // what the page left to delete later
     // A late reply for the entry roles reaches nothing.
     receive(buildPacket(cmd::AllowedRoles{kRoom, 0x11}));

@@ -223,7 +223,8 @@ TEST_F(ChatRoomTest, NotifyCommandsNeedASystemAdministratorEvenFromTheKeyboard) 
     sysRig.logIn(kOwnId, AccountLevel::kSystemAdmin);
     test::KeepingClientAdminLink sysLink{*sysRig.client, sysRig.mainWindow, sysRig.prompts};
     AdminRequests sysAdmin{sysLink};
-    CChatRoom sysRoom(*sysRig.client, RoomPageServices{sysRig.messages, hotKey, sysAdmin},
+    CChatRoom sysRoom(*sysRig.client,
+                      RoomPageServices{sysRig.messages, hotKey, sysAdmin, adminMainWindow},
                       RoomPageValues{kRoom, QStringLiteral("大厅"), false, 0x08});
     const std::unique_ptr<QMenu> sysMenu = sysRoom.makeRoomMenu();
     ASSERT_NE(sysMenu, nullptr);
