@@ -289,7 +289,7 @@ TEST_F(InputBarTest, ContextMenuGreysWhatCannotBeDone) {
     auto bar = makeBar();
     InputBox* box = bar->inputBox();
     const auto enabled = [&](int command) {
-        const std::unique_ptr<QMenu> menu = box->makeContextMenu();
+        const auto menu = box->makeContextMenu();
         for (QAction* action : menu->actions()) {
             if (action->data().toInt() == command) {
                 return action->isEnabled();

@@ -164,8 +164,8 @@ TEST_F(ChatRoomTest, OwnRolesToldAfterThePageWasMadeReachTheInputBarAndTheList) 
 TEST_F(ChatRoomTest, RoomMenuFollowsTheUsersRoles) {
     {
         CChatRoom& room = open(AccountLevel::kSystemAdmin);
-        const std::unique_ptr<QMenu> menu = room.makeRoomMenu();
-        ASSERT_NE(menu, nullptr);
+        const auto menu = room.makeRoomMenu();
+        ASSERT_TRUE(menu);
         const QList<QAction*> actions = menu->actions();
         const auto notify = std::find_if(actions.begin(), actions.end(), [](const QAction* action) {
             return action->data().toInt() == MenuCommand::kNotifyRoomList;
@@ -186,7 +186,7 @@ TEST_F(ChatRoomTest, RoomMenuFollowsTheUsersRoles) {
     CChatRoom plain(*ordinary.client,
                     RoomPageServices{ordinary.messages, hotKey, ordinaryAdmin, adminMainWindow},
                     RoomPageValues{kRoom, QStringLiteral("大厅"), false, 0x08});
-    EXPECT_EQ(plain.makeRoomMenu(), nullptr);
+    EXPECT_FALSE(plain.makeRoomMenu());
     EXPECT_TRUE(ordinary.messages.shown().empty());
 }
 
@@ -197,8 +197,8 @@ TEST_F(ChatRoomTest, NotifyCommandsNeedASystemAdministratorEvenFromTheKeyboard) 
         CChatRoom& room = open();
         ASSERT_TRUE(rig.receive(
             buildPacket(cmd::ChatterEntered{kRoom, chatter(kOwnId, "tester", u"me", 0x20)})));
-        const std::unique_ptr<QMenu> menu = room.makeRoomMenu();
-        ASSERT_NE(menu, nullptr);
+        const tekna::ModalWindow<QMenu> menu = room.makeRoomMenu();
+        ASSERT_TRUE(menu);
         QObject::connect(menu.get(), &QMenu::triggered,
                          [&](QAction* action) { chosen.push_back(action->data().toInt()); });
         menu->popup(QPoint(100, 100));
@@ -226,8 +226,8 @@ TEST_F(ChatRoomTest, NotifyCommandsNeedASystemAdministratorEvenFromTheKeyboard) 
     CChatRoom sysRoom(*sysRig.client,
                       RoomPageServices{sysRig.messages, hotKey, sysAdmin, adminMainWindow},
                       RoomPageValues{kRoom, QStringLiteral("大厅"), false, 0x08});
-    const std::unique_ptr<QMenu> sysMenu = sysRoom.makeRoomMenu();
-    ASSERT_NE(sysMenu, nullptr);
+    const tekna::ModalWindow<QMenu> sysMenu = sysRoom.makeRoomMenu();
+    ASSERT_TRUE(sysMenu);
     QObject::connect(sysMenu.get(), &QMenu::triggered,
                      [&](QAction* action) { chosen.push_back(action->data().toInt()); });
     sysMenu->popup(QPoint(100, 100));
@@ -252,7 +252,8 @@ TEST_F(ChatRoomTest, ChatMessagesAreKeptAndSavedWhenThePageCloses) {
     KeptChatMessage kept;
     kept.account = "other";
     kept.nickname = u"小王";
-    kept.sections = {1, 2, 3};
+    const uint8_t sections[] = {1, 2, 3};
+    kept.sections = sections;
     ChatMessageLayoutInput layout;
     layout.speakerNickname = u"小王";
     room.appendChatMessage(200, layoutChatMessage(std::move(layout)), kept);

@@ -208,7 +208,10 @@ void MainGUI::removeRoomTab(int32_t roomId) {
         const QSignalBlocker blocker(tabs_);
         tabs_->removeTab(tabs_->indexOfRoom(roomId));
     }
-    delete page;
+    // The page may be under one of its own modal loops (or a loop of its dialogs): it goes when
+    // control is back in the event loop, and its loops then end with it.
+    page->hide();
+    page->deleteLater();
 }
 
 void MainGUI::showLastActiveRoom() {

@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QGuiApplication>
 
+#include "util/widgets/modal_window.h"
+
 namespace chat {
 
 QMessageBox::Icon messageBoxIcon(tekna::MessageIcon icon) {
@@ -34,8 +36,8 @@ MessageBoxLook messageBoxLook(tekna::MessageCaption caption, tekna::MessageIcon 
 }
 
 void showMessageBox(const QString& text, const MessageBoxLook& look) {
-    QMessageBox box(look.icon, look.caption, text, QMessageBox::Ok, QApplication::activeWindow());
-    box.exec();
+    tekna::execMessageBox(look.icon, look.caption, text, QMessageBox::Ok,
+                          QApplication::activeWindow());
 }
 
 bool askOkCancel(const QString& text, const MessageBoxLook& look) {

@@ -4,6 +4,7 @@
 #include <QCursor>
 #include <QDateTime>
 #include <QMenu>
+#include <QPointer>
 #include <QResizeEvent>
 #include <QUrl>
 #include <limits>
@@ -198,21 +199,24 @@ void CChatRoom::showRollingMessage() {
 }
 
 void CChatRoom::pickPicture() {
-    QtPicturePickPrompts prompts(window());
-    chat::pickPicture(window(), *inputDlg()->inputBox(), prompts);
-    inputDlg()->inputBox()->setFocus();
+    const QPointer<CChatRoom> alive(this);
+    QtPicturePickPrompts prompts(this);
+    chat::pickPicture(this, *inputDlg()->inputBox(), prompts);
+    if (alive) {
+        inputDlg()->inputBox()->setFocus();
+    }
 }
 
-std::unique_ptr<QMenu> CChatRoom::makeRoomMenu() {
+tekna::ModalWindow<QMenu> CChatRoom::makeRoomMenu() {
     const RoomSettingsMenu rules = roomSettingsMenu(client_.roleFactsIn(values_.roomId));
     if (rules.outcome == RoomSettingsMenu::Outcome::NoRights) {
         services_.messages.showMessage(kNoRoomRightsMessage, tekna::MessageCaption::None,
                                        tekna::MessageIcon::Error);
     }
     if (rules.outcome != RoomSettingsMenu::Outcome::Shown) {
-        return nullptr;
+        return {};
     }
-    auto menu = std::make_unique<QMenu>(this);
+    tekna::ModalWindow<QMenu> menu(new QMenu(this));
     for (const MenuItem& item : rules.items) {
         if (item.isSeparator()) {
             menu->addSeparator();
@@ -227,8 +231,8 @@ std::unique_ptr<QMenu> CChatRoom::makeRoomMenu() {
 }
 
 void CChatRoom::openRoomMenu(QPoint globalPos) {
-    if (const std::unique_ptr<QMenu> menu = makeRoomMenu()) {
-        if (const QAction* chosen = menu->exec(globalPos)) {
+    if (tekna::ModalWindow<QMenu> menu = makeRoomMenu()) {
+        if (const QAction* chosen = menu.exec(globalPos, this)) {
             runRoomCommand(chosen->data().toInt());
         }
     }
@@ -239,10 +243,13 @@ void CChatRoom::runRoomCommand(int command) {
 }
 
 void CChatRoom::openSettings() {
-    DlgConfig sheet(settingsContextOf(client_, values_.roomId, services_.screenCaptureHotKey,
-                                      services_.messages),
-                    window());
-    sheet.exec();
+    tekna::ModalWindow<DlgConfig> sheet(
+        new DlgConfig(settingsContextOf(client_, values_.roomId, services_.screenCaptureHotKey,
+                                        services_.messages),
+                      this));
+    if (!sheet.exec(this)) {
+        return;
+    }
     chatBox()->setMaxChars(client_.config().maxChatBoxChars());
     inputDlg()->inputBox()->setFocus();
 }

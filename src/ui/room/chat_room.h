@@ -14,8 +14,7 @@
 #include "ui/dialogs/history_viewer_slots.h"
 #include "ui/room/chatters/chatter_list_wnd.h"
 #include "ui/room/input/cinput_dlg.h"
-
-class QMenu;
+#include "util/widgets/modal_window.h"
 
 namespace tekna {
 class MessageBoxPort;
@@ -85,9 +84,9 @@ class CChatRoom : public QWidget, public RoomPagePort {
     void showRollingMessage();
     // The picture button: a picture file chosen by the user goes into the input box.
     void pickPicture();
-    // The System button's room menu, as the user's roles allow it; null when there is none to
+    // The System button's room menu, as the user's roles allow it; empty when there is none to
     // show (the user may get a message instead).
-    std::unique_ptr<QMenu> makeRoomMenu();
+    tekna::ModalWindow<QMenu> makeRoomMenu();
     void openRoomMenu(QPoint globalPos);
     // A command of the room menu: the administration windows of the room (AdminWindows).
     void runRoomCommand(int command);

@@ -187,14 +187,13 @@ void InputBox::runCommand(int command) {
     }
 }
 
-std::unique_ptr<QMenu> InputBox::makeContextMenu() {
-    auto menu = std::make_unique<QMenu>(this);
+tekna::ModalWindow<QMenu> InputBox::makeContextMenu() {
+    tekna::ModalWindow<QMenu> menu(new QMenu(this));
     const bool selection = textCursor().hasSelection();
     const auto add = [&](const char* text, int command, bool enabled) {
         QAction* action = menu->addAction(QString::fromUtf8(text));
         action->setData(command);
         action->setEnabled(enabled);
-        connect(action, &QAction::triggered, this, [this, command] { runCommand(command); });
     };
     add("剪切(&T)\tCtrl+X", kCutCommand, selection);
     add("复制(&C)\tCtrl+C", kCopyCommand, selection);
@@ -208,7 +207,9 @@ std::unique_ptr<QMenu> InputBox::makeContextMenu() {
 }
 
 void InputBox::contextMenuEvent(QContextMenuEvent* event) {
-    makeContextMenu()->exec(event->globalPos());
+    if (const QAction* chosen = makeContextMenu().exec(event->globalPos(), this)) {
+        runCommand(chosen->data().toInt());
+    }
 }
 
 void InputBox::keyPressEvent(QKeyEvent* event) {

@@ -7,14 +7,13 @@
 #include <QTextEdit>
 #include <cstdint>
 #include <functional>
-#include <memory>
 
 #include "client/speaking_rules.h"
 #include "content/message_composer.h"
 #include "content/text_style.h"
 #include "storage/user_config.h"
+#include "util/widgets/modal_window.h"
 
-class QMenu;
 class QMimeData;
 
 namespace chat {
@@ -76,7 +75,7 @@ class InputBox : public QTextEdit {
     void runCommand(int command);
 
     // Menu 113 as it opens now, with its entries greyed as the selection and clipboard say.
-    std::unique_ptr<QMenu> makeContextMenu();
+    tekna::ModalWindow<QMenu> makeContextMenu();
 
   signals:
     // A send key was pressed; the bar sends at once.
