@@ -2,9 +2,12 @@
 // count, nickname clicks, the rolling message and the chat records it keeps.
 #include "ui/room/chat_room.h"
 
+#include <QApplication>
+#include <QCursor>
 #include <QMenu>
 #include <QTest>
 #include <QTextEdit>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -14,6 +17,8 @@
 #include "client/fakes/fake_windows.h"
 #include "client/fakes/server_packets.h"
 #include "client/ports/hot_key_port.h"
+#include "content/widgets/document_pictures.h"
+#include "content_widgets/picture_fixtures.h"
 #include "storage/chat_record_file.h"
 #include "ui/room/affiche_and_chatter.h"
 #include "ui/room/affiche_dlg.h"
@@ -235,6 +240,23 @@ TEST_F(ChatRoomTest, NotifyCommandsNeedASystemAdministratorEvenFromTheKeyboard) 
     EXPECT_EQ(chosen, std::vector<int>{MenuCommand::kNotifyRoomList});
 }
 
+TEST_F(ChatRoomTest, RoomMenuOpensUpwardFromThePointer) {
+    CChatRoom& room = open(AccountLevel::kSystemAdmin);
+    const QPoint pointer(300, 450);
+    QCursor::setPos(pointer);
+    QRect shownAt;
+    QTimer::singleShot(0, [&] {
+        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+            shownAt = menu->geometry();
+            menu->close();
+        }
+    });
+    room.inputDlg()->button(CInputDlg::kRoomMenuButtonId)->click();
+    ASSERT_FALSE(shownAt.isEmpty());
+    EXPECT_EQ(shownAt.left(), pointer.x());
+    EXPECT_EQ(shownAt.top() + shownAt.height(), pointer.y()) << "its bottom edge at the pointer";
+}
+
 TEST_F(ChatRoomTest, RollingTickShowsTheRoomsRollingMessage) {
     CChatRoom& room = open();
     room.setRollingTimer(60000);
@@ -267,6 +289,25 @@ TEST_F(ChatRoomTest, ChatMessagesAreKeptAndSavedWhenThePageCloses) {
     saved.load();
     ASSERT_EQ(saved.count(""), 1u);
     EXPECT_EQ(saved.count("other"), 1u);
+}
+
+TEST_F(ChatRoomTest, ClosesWhileAnAnimatedPicturePlays) {
+    CChatRoom& room = open();
+    ChatMessageLayoutInput layout;
+    layout.speakerNickname = u"小王";
+    const QByteArray gif = test::animatedGif();
+    layout.sections = {DrawPictureSection{std::vector<uint8_t>(gif.begin(), gif.end())}};
+    room.appendChatMessage(200, layoutChatMessage(std::move(layout)), KeptChatMessage{});
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&room));
+    const std::vector<EmbeddedObject> embedded = embeddedObjects(*room.chatBox()->document());
+    ASSERT_FALSE(embedded.empty());
+    const QPointer<PictureObject> animated = embedded.back().picture;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return animated && animated->isAnimationRunning(); }, 2000));
+
+    page.reset();
+    QTest::qWait(160);  // several frames of 50 ms
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(animated.isNull());
 }
 
 }  // namespace

@@ -75,6 +75,7 @@ class MainGUI : public CDialogX, public MainWindowPort, public AdminMainWindow {
     MyTabCtrl* tabStrip() const { return tabs_; }
     CSelRoom* hallPage() const { return hall_; }
     QTimer& flashTimer() { return flashTimer_; }
+    QTimer& noticeTimer() { return noticeTimer_; }
 
     // --- MainWindowPort ---
     RoomPagePort& openRoomPage(int32_t roomId, const std::u16string& title, uint32_t attributes,

@@ -3,10 +3,13 @@
 #include <QApplication>
 #include <QCursor>
 #include <QDateTime>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QPointer>
 #include <QResizeEvent>
+#include <QScreen>
 #include <QUrl>
+#include <algorithm>
 #include <limits>
 
 #include "admin/account_level.h"
@@ -36,6 +39,30 @@ namespace {
 
 std::string chatterGoneText(const QString& nickname) {
     return "聊天者“" + nickname.toStdString() + "”已不在本房间！";
+}
+
+// The room menu opens upward from the mouse pointer: its bottom edge at the pointer, its left edge
+// at the pointer's x. A pointer that lies on no screen first has its x brought into the available
+// width of the nearest screen.
+QPoint menuAbovePointer(QPoint pointer, QSize menuSize) {
+    if (QGuiApplication::screenAt(pointer) == nullptr) {
+        const QScreen* nearest = nullptr;
+        int64_t nearestDistance = std::numeric_limits<int64_t>::max();
+        for (const QScreen* screen : QGuiApplication::screens()) {
+            const QRect area = screen->geometry();
+            const int64_t dx = std::max({area.left() - pointer.x(), 0, pointer.x() - area.right()});
+            const int64_t dy = std::max({area.top() - pointer.y(), 0, pointer.y() - area.bottom()});
+            if (dx * dx + dy * dy < nearestDistance) {
+                nearestDistance = dx * dx + dy * dy;
+                nearest = screen;
+            }
+        }
+        if (nearest != nullptr) {
+            const QRect work = nearest->availableGeometry();
+            pointer.setX(std::clamp(pointer.x(), work.left(), work.right()));
+        }
+    }
+    return pointer - QPoint(0, menuSize.height());
 }
 
 }  // namespace
@@ -230,9 +257,9 @@ tekna::ModalWindow<QMenu> CChatRoom::makeRoomMenu() {
     return menu;
 }
 
-void CChatRoom::openRoomMenu(QPoint globalPos) {
+void CChatRoom::openRoomMenu(QPoint pointer) {
     if (tekna::ModalWindow<QMenu> menu = makeRoomMenu()) {
-        if (const QAction* chosen = menu.exec(globalPos, this)) {
+        if (const QAction* chosen = menu.exec(menuAbovePointer(pointer, menu->sizeHint()), this)) {
             runRoomCommand(chosen->data().toInt());
         }
     }

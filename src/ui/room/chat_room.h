@@ -87,7 +87,8 @@ class CChatRoom : public QWidget, public RoomPagePort {
     // The System button's room menu, as the user's roles allow it; empty when there is none to
     // show (the user may get a message instead).
     tekna::ModalWindow<QMenu> makeRoomMenu();
-    void openRoomMenu(QPoint globalPos);
+    // Opens the menu upward from the mouse pointer at `pointer`.
+    void openRoomMenu(QPoint pointer);
     // A command of the room menu: the administration windows of the room (AdminWindows).
     void runRoomCommand(int command);
     AdminWindows& adminWindows() { return adminWindows_; }

@@ -1,5 +1,6 @@
 #include "ui/room/input/cinput_dlg.h"
 
+#include <QCursor>
 #include <QLabel>
 #include <QPainter>
 #include <QPointer>
@@ -95,10 +96,8 @@ CInputDlg::CInputDlg(InputDlgContext context, QWidget* parent)
             requestThenFocus(&CInputDlg::pictureRequested));
     connect(button(kSettingsButtonId), &QAbstractButton::clicked, this,
             requestThenFocus(&CInputDlg::settingsRequested));
-    connect(button(kRoomMenuButtonId), &QAbstractButton::clicked, this, [this] {
-        StripButton* menuButton = button(kRoomMenuButtonId);
-        emit roomMenuRequested(menuButton->mapToGlobal(menuButton->rect().bottomLeft()));
-    });
+    connect(button(kRoomMenuButtonId), &QAbstractButton::clicked, this,
+            [this] { emit roomMenuRequested(QCursor::pos()); });
     connect(button(kSendButtonId), &QAbstractButton::clicked, this,
             [this] { QMetaObject::invokeMethod(this, &CInputDlg::send, Qt::QueuedConnection); });
     connect(button(kQuickRepliesButtonId), &QAbstractButton::clicked, this, [this] {
