@@ -1,5 +1,6 @@
 #include "util/wire_text.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "util/little_endian.h"
@@ -36,7 +37,8 @@ void putNarrow(void* field, size_t fieldBytes, std::string_view gbk) {
         return;
     }
     std::memset(field, 0, fieldBytes);
-    std::memcpy(field, gbk.data(), gbkPrefixLength(gbk, fieldBytes - 1));
+    // An empty view may have no data at all, which memcpy must not be given.
+    std::copy_n(gbk.data(), gbkPrefixLength(gbk, fieldBytes - 1), static_cast<char*>(field));
 }
 
 std::string getNarrow(const void* field, size_t fieldBytes) {

@@ -14,6 +14,8 @@ TEST(WireText, NarrowCutsAtFieldLessOneAndZeroFills) {
     EXPECT_EQ(std::string(field.data(), field.size()), std::string("abcde\0", 6));
     putNarrow(field.data(), field.size(), "ab");
     EXPECT_EQ(std::string(field.data(), field.size()), std::string("ab\0\0\0\0", 6));
+    putNarrow(field.data(), field.size(), std::string_view());  // no data at all
+    EXPECT_EQ(std::string(field.data(), field.size()), std::string(6, '\0'));
 }
 
 TEST(WireText, NarrowNeverSplitsAGbkCharacter) {
