@@ -34,23 +34,30 @@ function(chat_add_gtest)
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   target_include_directories(${T_NAME} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   chat_warnings(${T_NAME})
-  gtest_discover_tests(${T_NAME}
-    DISCOVERY_MODE PRE_TEST
-    PROPERTIES LABELS ${T_LABEL} ENVIRONMENT "CHAT_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/data")
+  if(CMAKE_CROSSCOMPILING)
+    # One test per program: each start of a program under an emulator (Wine) is slow.
+    add_test(NAME ${T_NAME} COMMAND ${T_NAME})
+    set_tests_properties(${T_NAME} PROPERTIES
+      LABELS ${T_LABEL} ENVIRONMENT "CHAT_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/data")
+  else()
+    gtest_discover_tests(${T_NAME}
+      DISCOVERY_MODE PRE_TEST
+      PROPERTIES LABELS ${T_LABEL} ENVIRONMENT "CHAT_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/data")
+  endif()
 endfunction()
 
-# chat_add_program_e2e(NAME n SCRIPT s): an end-to-end test (label e2e) that runs the built chat
-# program against the development server with the demo data; the script gets the program, the
-# server, the platform-file tool and the demo configuration, and exits 77 to be skipped. Nothing
-# is added unless the server and the tool are built.
+# chat_add_program_e2e(NAME n SCRIPT s [ARGS ...]): an end-to-end test (label e2e) that runs the
+# built chat program against the development server with the demo data; the script gets the
+# program, the server, the platform-file tool and the demo configuration, then ARGS, and exits 77
+# to be skipped. Nothing is added unless the server and the tool are built.
 function(chat_add_program_e2e)
-  cmake_parse_arguments(T "" "NAME;SCRIPT" "" ${ARGN})
+  cmake_parse_arguments(T "" "NAME;SCRIPT" "ARGS" ${ARGN})
   if(NOT (TARGET chat-server AND TARGET make-platform-files))
     return()
   endif()
   add_test(NAME ${T_NAME}
     COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/${T_SCRIPT} $<TARGET_FILE:chat>
             $<TARGET_FILE:chat-server> $<TARGET_FILE:make-platform-files>
-            ${PROJECT_SOURCE_DIR}/server/demo/demo.json)
+            ${PROJECT_SOURCE_DIR}/server/demo/demo.json ${T_ARGS})
   set_tests_properties(${T_NAME} PROPERTIES LABELS e2e TIMEOUT 120 SKIP_RETURN_CODE 77)
 endfunction()

@@ -85,7 +85,7 @@ ChatRecordFile::~ChatRecordFile() {
 void ChatRecordFile::load() {
     records_.clear();
     keepDamagedFile_ = false;
-    const FilePtr file(std::fopen(path_.c_str(), "rb"));
+    const FilePtr file(tekna::FileIO::openFile(path_, "rb"));
     if (!file) {
         return;
     }
@@ -134,6 +134,9 @@ bool ChatRecordFile::readRecords(std::FILE* file) {
 }
 
 void ChatRecordFile::save() {
+    if (!writing_) {
+        return;
+    }
     AtomicFileWriter writer(path_);
     uint8_t header[kFileHeaderSize] = {};
     std::memcpy(header, kMagic, sizeof kMagic);

@@ -19,8 +19,8 @@
 #include <vector>
 
 #include "content/history_layout.h"
-#include "protocol/commands/system_time.h"
 #include "content/text_style.h"
+#include "protocol/commands/system_time.h"
 
 namespace chat {
 
@@ -70,6 +70,9 @@ class ChatRecordFile {
     // tekna::FileIO::EFileIO ("无效的文件句柄（文件打开失败）", "写文件失败"); the previous file
     // then stays as it was.
     void save();
+    // Ends the store's writing: later saves, the one on destruction included, do nothing. For an
+    // owner that has written the file for the last time while the records must stay readable.
+    void stopWriting() { writing_ = false; }
 
     // Appends a record (account cut to 63 bytes, nickname to 11 characters); the oldest records
     // go while there are more than kMaxRecords. Loading alone never drops records.
@@ -96,6 +99,7 @@ class ChatRecordFile {
     std::filesystem::path path_;
     std::deque<std::vector<uint8_t>> records_;
     bool keepDamagedFile_ = false;
+    bool writing_ = true;
     std::function<void()> beforeReplace_;
 };
 

@@ -4,18 +4,14 @@
 #include <ctime>
 
 #include "util/little_endian.h"
+#include "util/local_time.h"
 
 namespace chat {
 
 SystemTime SystemTime::now() {
     const auto clock = std::chrono::system_clock::now();
     const std::time_t seconds = std::chrono::system_clock::to_time_t(clock);
-    std::tm local{};
-#ifdef _WIN32
-    localtime_s(&local, &seconds);
-#else
-    localtime_r(&seconds, &local);
-#endif
+    const std::tm local = tekna::localTime(seconds);
     const auto millis =
         std::chrono::duration_cast<std::chrono::milliseconds>(clock.time_since_epoch()).count() %
         1000;
@@ -46,6 +42,18 @@ void SystemTime::write(uint8_t* bytes) const {
     for (size_t i = 0; i < 8; ++i) {
         storeLE(bytes + 2 * i, fields[i]);
     }
+}
+
+std::time_t SystemTime::toEpochSeconds() const {
+    std::tm local{};
+    local.tm_year = year - 1900;
+    local.tm_mon = month - 1;
+    local.tm_mday = day;
+    local.tm_hour = hour;
+    local.tm_min = minute;
+    local.tm_sec = second;
+    local.tm_isdst = -1;
+    return std::mktime(&local);
 }
 
 }  // namespace chat
