@@ -91,8 +91,11 @@ void ChatRooms::enter(Session& s, const cmd::EnterRoom& request) {
     if (nickname.empty() || (!staff && model_.catchesWord(nickname, true))) {
         record.nickname = chat::gbkToUtf16(user.account).substr(0, 11);
     }
+    // Staff, and the room's owners and administrators, who set the entry roles, always pass.
     const uint32_t entryRoles = room->config.entryRoles;
-    if (entryRoles != 0 && (record.roleFlags & (entryRoles | chat::AccountLevel::kStaff)) == 0) {
+    const uint32_t alwaysIn = chat::AccountLevel::kStaff | chat::AccountLevel::kRoomOwner |
+                              chat::AccountLevel::kRoomAdmin;
+    if (entryRoles != 0 && (record.roleFlags & (entryRoles | alwaysIn)) == 0) {
         return answer(2, "您的身份不允许进入本房间");
     }
     if (!staff && room->activeLimit(cmd::LimitKind::ForbidLogin, record)) {

@@ -8,6 +8,9 @@
 #include <string_view>
 
 #include "admin/admin_menus.h"
+#include "admin/broadcast_texts.h"
+#include "protocol/commands/admin_blocks.h"
+#include "protocol/commands/room_record.h"
 #include "util/message_box_port.h"
 
 namespace chat {
@@ -34,6 +37,15 @@ class AdminLink {
                                       tekna::MessageIcon icon) = 0;
     virtual PromptPort& prompts() = 0;
     virtual AdminDialogSlots& dialogSlots() = 0;
+
+    // What the settings windows start from: the room's rules as its input bar holds them (the
+    // defaults when the room has no page), its announcement as the server sent it, its
+    // description (name, rolling message; null for a room not in the room list), and the
+    // server-wide system message with its interval.
+    virtual RoomSettingBlock roomSettings(int32_t roomId) const = 0;
+    virtual std::u16string announcement(int32_t roomId) const = 0;
+    virtual const RoomRecord* roomRecord(int32_t roomId) const = 0;
+    virtual SystemNotice systemNotice() const = 0;
 };
 
 }  // namespace chat

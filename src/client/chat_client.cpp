@@ -266,6 +266,11 @@ ChatClient::OpenRoom* ChatClient::findRoom(int32_t roomId) {
     return found == openRooms_.end() ? nullptr : &found->second;
 }
 
+const RoomPagePort* ChatClient::roomPage(int32_t roomId) const {
+    const auto found = openRooms_.find(roomId);
+    return found == openRooms_.end() ? nullptr : found->second.page;
+}
+
 ChatClient::OpenRoom& ChatClient::room(int32_t roomId) {
     if (OpenRoom* open = findRoom(roomId)) {
         return *open;

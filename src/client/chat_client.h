@@ -188,6 +188,8 @@ class ChatClient {
     const RoomRecord* roomRecord(int32_t roomId) const;
     const std::map<uint32_t, RoomRecord>& roomTable() const { return roomTable_; }
     bool isRoomOpen(int32_t roomId) const { return openRooms_.contains(roomId); }
+    // The page of an open room; null for a room without one.
+    const RoomPagePort* roomPage(int32_t roomId) const;
     // The room's chatter map; raises "没有这个房间" for a room without a page.
     const std::map<uint32_t, ChatterRecord>& chattersOf(int32_t roomId) const;
     bool isBlocked(const std::string& account) const;

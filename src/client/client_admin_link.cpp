@@ -2,6 +2,8 @@
 
 #include "client/chat_client.h"
 #include "client/ports/main_window_port.h"
+#include "client/ports/room_page_port.h"
+#include "client/speaking_rules.h"
 
 namespace chat {
 
@@ -32,6 +34,24 @@ void ClientAdminLink::showCaptionedMessage(std::string_view text, std::string_vi
 
 AdminDialogSlots& ClientAdminLink::dialogSlots() {
     return client_.adminDialogs();
+}
+
+RoomSettingBlock ClientAdminLink::roomSettings(int32_t roomId) const {
+    const RoomPagePort* page = client_.roomPage(roomId);
+    return page != nullptr ? page->roomSettings() : defaultRoomSettings(roomId);
+}
+
+std::u16string ClientAdminLink::announcement(int32_t roomId) const {
+    const RoomPagePort* page = client_.roomPage(roomId);
+    return page != nullptr ? page->announcement() : std::u16string();
+}
+
+const RoomRecord* ClientAdminLink::roomRecord(int32_t roomId) const {
+    return client_.roomRecord(roomId);
+}
+
+SystemNotice ClientAdminLink::systemNotice() const {
+    return mainWindow_.systemNotice();
 }
 
 }  // namespace chat

@@ -23,6 +23,10 @@ class ClientAdminLink : public AdminLink {
                               tekna::MessageIcon icon) override;
     PromptPort& prompts() override { return prompts_; }
     AdminDialogSlots& dialogSlots() override;
+    RoomSettingBlock roomSettings(int32_t roomId) const override;
+    std::u16string announcement(int32_t roomId) const override;
+    const RoomRecord* roomRecord(int32_t roomId) const override;
+    SystemNotice systemNotice() const override;
 
   private:
     ChatClient& client_;

@@ -1,7 +1,6 @@
 #include "ui/ui_look.h"
 
 #include <QPalette>
-#include <QStringList>
 #include <QWidget>
 
 // Resource initialisers live in the global namespace.
@@ -14,30 +13,6 @@ namespace chat::ui {
 void ensureUiResources() {
     static const bool done = (initUiQrc(), true);
     (void)done;
-}
-
-namespace {
-
-QFont songFamily() {
-    QFont font;
-    font.setFamilies(
-        {QStringLiteral("宋体"), QStringLiteral("SimSun"), QStringLiteral("Noto Sans CJK SC")});
-    return font;
-}
-
-}  // namespace
-
-QFont songFont(int pointSize) {
-    QFont font = songFamily();
-    font.setPointSize(pointSize);
-    return font;
-}
-
-QFont songPixelFont(int pixelHeight, bool bold) {
-    QFont font = songFamily();
-    font.setPixelSize(pixelHeight);
-    font.setBold(bold);
-    return font;
 }
 
 void fillBackground(QWidget& widget, QRgb colour) {

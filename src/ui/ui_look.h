@@ -3,6 +3,8 @@
 #include <QColor>
 #include <QFont>
 
+#include "content/widgets/song_font.h"
+
 class QWidget;
 
 namespace chat::ui {
@@ -11,10 +13,9 @@ namespace chat::ui {
 // chat_ui is a static library).
 void ensureUiResources();
 
-// "宋体" at the given point size, falling back to the CJK fonts of the system where it is missing.
-QFont songFont(int pointSize);
-// "宋体" with the given character height in pixels (the room panes' 12-pixel font).
-QFont songPixelFont(int pixelHeight, bool bold = false);
+// "宋体" by point size or by character height in pixels.
+using chat::songFont;
+using chat::songPixelFont;
 
 // The colours of the room pages: the page, the panels on it, and their frames.
 inline constexpr QRgb kPageBackground = qRgb(242, 246, 251);

@@ -32,6 +32,21 @@ class RecordingPrompts : public PromptPort {
     bool open = false;  // stands for a prompt that still waits
 };
 
+// A prompt port of a window's own that records into the test's list (what a dialog gets for its
+// prompts).
+class ForwardingPrompts : public PromptPort {
+  public:
+    explicit ForwardingPrompts(RecordingPrompts& to) : to_(to) {}
+    int showModalPrompt(const std::string& text, bool cancellable) override {
+        return to_.showModalPrompt(text, cancellable);
+    }
+    void closeAllPrompts() override { to_.closeAllPrompts(); }
+    bool promptOpen() const override { return to_.promptOpen(); }
+
+  private:
+    RecordingPrompts& to_;
+};
+
 // The packets of a recording link, with readers for tests.
 struct SentPackets {
     std::vector<std::vector<uint8_t>> packets;
@@ -74,6 +89,12 @@ class RecordingAdminLink : public AdminLink {
     }
     PromptPort& prompts() override { return prompts_ != nullptr ? *prompts_ : ownPrompts; }
     AdminDialogSlots& dialogSlots() override { return adminSlots; }
+    RoomSettingBlock roomSettings(int32_t) const override { return settings; }
+    std::u16string announcement(int32_t) const override { return shownAnnouncement; }
+    const RoomRecord* roomRecord(int32_t roomId) const override {
+        return static_cast<uint32_t>(roomId) == room.roomId ? &room : nullptr;
+    }
+    SystemNotice systemNotice() const override { return notice; }
 
     // Another prompt port (the real one in the window tests).
     void usePrompts(PromptPort& port) { prompts_ = &port; }
@@ -93,6 +114,11 @@ class RecordingAdminLink : public AdminLink {
     RecordingPrompts ownPrompts;
     std::vector<Captioned> captioned;
     AdminDialogSlots adminSlots;
+    // What the settings windows start from.
+    RoomSettingBlock settings;
+    std::u16string shownAnnouncement;
+    RoomRecord room;  // the description of room `room.roomId`
+    SystemNotice notice;
 
   private:
     PromptPort* prompts_ = nullptr;

@@ -23,14 +23,15 @@ start_account() {
   chat_pid="$chat_pid $!"
 }
 
-# window_named <pid> <name>: prints the visible window of the process whose name matches, waiting
-# up to 20 s (a walk that fails while the web engine's windows come and go is tried again). The
-# name searched is the window's caption as it stands (WM_NAME: "房间限制"), not the title the
-# program shows with its own name after it.
+# window_named <pid> <name>: prints the visible window of the process whose name matches the
+# pattern, waiting up to 20 s (a walk that fails while the web engine's windows come and go is
+# tried again). The program's other windows carry its caption after their own ("房间设置 —
+# Morvex在线客服"), so a dialog's pattern starts with "^".
 window_named() {
   local window
   for _ in $(seq 200); do
-    window=$(xdotool search --all --onlyvisible --pid "$1" --name "$2" 2>/dev/null | head -1) || true
+    window=$(xdotool search --all --onlyvisible --pid "$1" --name "$2" 2>/dev/null | head -1) ||
+      true
     [ -n "$window" ] && { echo "$window"; return 0; }
     sleep 0.1
   done
@@ -61,6 +62,10 @@ readonly system_button_y=$((25 + 32 + 715 - 115 + 4 + 10))
 # <row> prints the middle of a row (0 the first).
 readonly chatter_list_x=$((6 + 1028 - 200 + 1 + 20 + 40))
 chatter_row_y() { echo $((25 + 32 + 135 + 1 + 18 * $1 + 9)); }
+# The announcement's text starts at (5, 25) in the 200-pixel panel at the page's right edge, after
+# the text control's 4-pixel margin.
+readonly announcement_x=$((6 + 1028 - 200 + 5 + 4))
+readonly announcement_y=$((25 + 32 + 25 + 4))
 
 # run_room_menu_entry <window> <key> <dialog name>: clicks the System button of the window's room,
 # chooses the entry whose key is given, and prints the dialog that opens, focused.

@@ -564,10 +564,10 @@ TEST_F(OpenRoomTest, PrivateRooms) {
 
 TEST_F(OpenRoomTest, RoomNoticesFromTheServer) {
     EXPECT_TRUE(rig.receive(buildPacket(cmd::AnnouncementUpdated{kRoom, u"新公告"})));
-    EXPECT_EQ(page->announcement, u"新公告");
+    EXPECT_EQ(page->announcement(), u"新公告");
     // The announcement of a room without a window is ignored, without a box.
     EXPECT_TRUE(rig.receive(buildPacket(cmd::AnnouncementUpdated{8, u"二厅公告"})));
-    EXPECT_EQ(page->announcement, u"新公告");
+    EXPECT_EQ(page->announcement(), u"新公告");
     EXPECT_TRUE(boxes().empty());
 
     EXPECT_TRUE(rig.receive(buildPacket(cmd::RollingMessage{kRoom, 0, u"只说一次"})));
@@ -582,7 +582,7 @@ TEST_F(OpenRoomTest, RoomNoticesFromTheServer) {
     EXPECT_EQ(boxes(), std::vector<std::string>{"没有这个房间"});
 
     EXPECT_TRUE(rig.receive(buildPacket(cmd::SystemMessage{60, u"全服通知"})));
-    EXPECT_EQ(rig.mainWindow.systemNotice, (std::pair<std::u16string, uint32_t>{u"全服通知", 60}));
+    EXPECT_EQ(rig.mainWindow.notice, (SystemNotice{u"全服通知", 60}));
 
     EXPECT_TRUE(rig.receive(buildPacket(cmd::FailWithMessage{kRoom, u"发言太快"})));
     EXPECT_EQ(page->notices.back(), u"发言太快");

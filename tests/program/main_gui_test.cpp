@@ -1,11 +1,17 @@
 #include "ui/main_window/main_gui.h"
 
+#include <QCheckBox>
 #include <QCoreApplication>
+#include <QLineEdit>
 #include <QMouseEvent>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include "admin/dialogs/dlg_sys_notify.h"
+#include "admin/dialogs/interval_up_down.h"
 #include "client/fakes/null_windows.h"
+#include "client/fakes/server_packets.h"
 #include "content/chat_box_layout.h"
 #include "program/main_gui_harness.h"
 #include "storage/chat_record_file.h"
@@ -133,6 +139,23 @@ TEST_F(MainGuiTest, RollingNoticeWithoutIntervalIsShownOnceInEveryRoom) {
             window->findRoomPage(room)->chatBox()->toPlainText().count(QStringLiteral("维护通知")),
             1);
     }
+}
+
+TEST_F(MainGuiTest, AnEmptySystemMessageStopsItAndItsDialogStartsOnTheDeleteBox) {
+    fakes::NullPrompts prompts;
+    client->connect(chat::ClientWindows{*window, prompts, loop}, {"tester"}, "", 1);
+    client->onWelcome();
+    ASSERT_TRUE(client->feed(chat::buildPacket(chat::cmd::LoginAccepted{100, 0})));
+    ASSERT_TRUE(client->feed(chat::buildPacket(chat::cmd::SystemMessage{60, u"维护通知"})));
+    EXPECT_TRUE(window->noticeTimer().isActive());
+    EXPECT_EQ(window->noticeTimer().interval(), 60000);
+
+    ASSERT_TRUE(client->feed(chat::buildPacket(chat::cmd::SystemMessage{0, u""})));
+    EXPECT_FALSE(window->noticeTimer().isActive());
+    chat::DlgSysNotify dialog(window->systemNotice());
+    EXPECT_TRUE(dialog.deleteBox()->isChecked());
+    EXPECT_FALSE(dialog.textEdit()->isEnabled());
+    EXPECT_FALSE(dialog.intervalEdit()->isEnabled());
 }
 
 TEST_F(MainGuiTest, CustomerServiceTabOpensWithoutConnecting) {

@@ -195,6 +195,51 @@ TEST_F(ChatRoomTest, RoomMenuFollowsTheUsersRoles) {
     EXPECT_TRUE(ordinary.messages.shown().empty());
 }
 
+TEST_F(ChatRoomTest, NotifyCommandsNeedASystemAdministratorEvenFromTheKeyboard) {
+    std::vector<int> chosen;
+    {
+        // The room's owner, not a system administrator.
+        CChatRoom& room = open();
+        ASSERT_TRUE(rig.receive(
+            buildPacket(cmd::ChatterEntered{kRoom, chatter(kOwnId, "tester", u"me", 0x20)})));
+        const tekna::ModalWindow<QMenu> menu = room.makeRoomMenu();
+        ASSERT_TRUE(menu);
+        QObject::connect(menu.get(), &QMenu::triggered,
+                         [&](QAction* action) { chosen.push_back(action->data().toInt()); });
+        menu->popup(QPoint(100, 100));
+        // The keys of the three notify entries ("&N", "&C", "&K") choose nothing in this menu.
+        for (const Qt::Key key : {Qt::Key_N, Qt::Key_C, Qt::Key_K}) {
+            QTest::keyClick(menu.get(), key);
+        }
+        EXPECT_TRUE(chosen.empty());
+        menu->hide();
+        // The commands themselves, reached without the menu, check the role again.
+        for (const int command : {MenuCommand::kNotifyRoomList, MenuCommand::kNotifyKeywords,
+                                  MenuCommand::kNotifyNickNames}) {
+            room.runRoomCommand(command);
+        }
+        EXPECT_TRUE(adminLink.sent.packets.empty());
+        EXPECT_TRUE(rig.mainWindow.captioned.empty());
+    }
+
+    // A system administrator's menu takes the key.
+    page.reset();
+    fakes::ClientRig sysRig;
+    sysRig.logIn(kOwnId, AccountLevel::kSystemAdmin);
+    test::KeepingClientAdminLink sysLink{*sysRig.client, sysRig.mainWindow, sysRig.prompts};
+    AdminRequests sysAdmin{sysLink};
+    CChatRoom sysRoom(*sysRig.client,
+                      RoomPageServices{sysRig.messages, hotKey, sysAdmin, adminMainWindow},
+                      RoomPageValues{kRoom, QStringLiteral("大厅"), false, 0x08});
+    const tekna::ModalWindow<QMenu> sysMenu = sysRoom.makeRoomMenu();
+    ASSERT_TRUE(sysMenu);
+    QObject::connect(sysMenu.get(), &QMenu::triggered,
+                     [&](QAction* action) { chosen.push_back(action->data().toInt()); });
+    sysMenu->popup(QPoint(100, 100));
+    QTest::keyClick(sysMenu.get(), Qt::Key_N);
+    EXPECT_EQ(chosen, std::vector<int>{MenuCommand::kNotifyRoomList});
+}
+
 TEST_F(ChatRoomTest, RoomMenuOpensUpwardFromThePointer) {
     CChatRoom& room = open(AccountLevel::kSystemAdmin);
     const QPoint pointer(300, 450);

@@ -3,9 +3,10 @@
 // loop ends with it (or is closed by the user afterwards) and no code of the page runs on after it.
 // The loops: the settings sheet, the font dialog's refusal box, the room menu and a chatter's
 // menu, the speaking rules' refusal box, the verification dialog, the picture picker, the screen
-// capture, and the administration windows: the kick question, the mute dialog with its refusal
-// box, the chatter's details, the limits window with its wait prompt and the mute dialog it opens.
-// The sanitizer build turns any use of the freed page into a failure.
+// capture, the administration windows (the kick question, the mute dialog with its refusal box,
+// the chatter's details, the limits window with its wait prompt and the mute dialog it opens) and
+// the room menu's settings windows (basic settings, entry roles, announcement, rolling message,
+// system message). The sanitizer build turns any use of the freed page into a failure.
 #include <QApplication>
 #include <QLineEdit>
 #include <QPointer>
@@ -90,7 +91,12 @@ enum class Loop {
     MuteRefusalBox,
     ChatterDetails,
     LimitsWindow,
-    LimitsAddDialog
+    LimitsAddDialog,
+    RoomSettingsWindow,
+    EntryRolesWindow,
+    AnnouncementWindow,
+    RollingMessageWindow,
+    SystemMessageWindow
 };
 enum class Ending { RoomClosed, KickedOut, ConnectionLost };
 
@@ -191,6 +197,21 @@ class RoomLoopsTest : public ::testing::TestWithParam<Case> {
             case Loop::LimitsWindow:
             case Loop::LimitsAddDialog:
                 page->adminWindows().runRoomCommand(MenuCommand::kRoomLimits);
+                return;
+            case Loop::RoomSettingsWindow:
+                page->runRoomCommand(MenuCommand::kRoomProperties);
+                return;
+            case Loop::EntryRolesWindow:
+                page->runRoomCommand(MenuCommand::kAccessRoles);
+                return;
+            case Loop::AnnouncementWindow:
+                page->runRoomCommand(MenuCommand::kAffiche);
+                return;
+            case Loop::RollingMessageWindow:
+                page->runRoomCommand(MenuCommand::kPeriodInfo);
+                return;
+            case Loop::SystemMessageWindow:
+                page->runRoomCommand(MenuCommand::kSystemMessage);
                 return;
         }
     }
@@ -346,6 +367,10 @@ TEST_P(RoomLoopsTest, PageGoesWithItsRoomWhileItsLoopRuns) {
     EXPECT_EQ(window->findRoomPage(kRoom), nullptr);
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     EXPECT_EQ(window->quits, c.ending == Ending::RoomClosed ? 0 : 1);
+    if (c.loop == Loop::EntryRolesWindow && c.ending == Ending::RoomClosed) {
+        // The entry roles window stays in its slot: a late reply for it reaches nothing.
+        receive(buildPacket(cmd::AllowedRoles{kRoom, 0x11}));
+    }
 }
 
 std::vector<Case> everyLoopAndEnding() {
@@ -364,6 +389,11 @@ std::vector<Case> everyLoopAndEnding() {
         {"ChatterDetails", Loop::ChatterDetails},
         {"LimitsWindow", Loop::LimitsWindow},
         {"LimitsAddDialog", Loop::LimitsAddDialog},
+        {"RoomSettingsWindow", Loop::RoomSettingsWindow},
+        {"EntryRolesWindow", Loop::EntryRolesWindow},
+        {"AnnouncementWindow", Loop::AnnouncementWindow},
+        {"RollingMessageWindow", Loop::RollingMessageWindow},
+        {"SystemMessageWindow", Loop::SystemMessageWindow},
     };
     const std::pair<const char*, Ending> endings[] = {
         {"RoomClosed", Ending::RoomClosed},

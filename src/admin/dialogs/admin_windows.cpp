@@ -3,7 +3,12 @@
 #include "admin/account_level.h"
 #include "admin/admin_requests.h"
 #include "admin/dialogs/dlg_chatter_info.h"
+#include "admin/dialogs/dlg_period_info_setting.h"
+#include "admin/dialogs/dlg_sys_notify.h"
 #include "admin/dialogs/kick_chatter.h"
+#include "admin/dialogs/put_affiche.h"
+#include "admin/dialogs/room_access_rule.h"
+#include "admin/dialogs/room_set.h"
 #include "util/widgets/modal_window.h"
 
 namespace chat {
@@ -117,25 +122,47 @@ void AdminWindows::openRoomLimits() {
 }
 
 void AdminWindows::openRoomSettings() {
-    // CRoomSet: the room's basic settings, a copy of its RoomSettingBlock; AdminRequests::
-    // setRoomSettings on "确定".
+    AdminRequests& requests = context_.requests;
+    tekna::ModalWindow<CRoomSet> dialog(
+        new CRoomSet(requests, requests.link().roomSettings(roomId_), page_));
+    dialog.exec(page_);
 }
 
 void AdminWindows::openAccessRoles() {
-    // CRoomAccessRule: holds the allowed-roles slot, AdminRequests::queryAllowedRoles, then
-    // setAllowedRoles on "确定".
+    const RoomRecord* room = context_.requests.link().roomRecord(roomId_);
+    const QString name = room != nullptr ? QString::fromStdU16String(room->name) : QString();
+    tekna::ModalWindow<CRoomAccessRule> dialog(
+        new CRoomAccessRule(context_.requests, context_.promptsOver, roomId_, name, page_));
+    dialog.exec(page_);
 }
 
 void AdminWindows::openAnnouncement() {
-    // CPutAffiche: the announcement with its preview; AdminRequests::setAnnouncement.
+    AdminRequests& requests = context_.requests;
+    tekna::ModalWindow<CPutAffiche> dialog(
+        new CPutAffiche(requests, roomId_, requests.link().announcement(roomId_), page_));
+    dialog.exec(page_);
 }
 
 void AdminWindows::openRollingMessage() {
-    // DlgPeriodInfoSetting: text and interval; AdminRequests::setRollingMessage.
+    AdminRequests& requests = context_.requests;
+    const RoomRecord* room = requests.link().roomRecord(roomId_);
+    const RoomRecord described = room != nullptr ? *room : RoomRecord{};
+    tekna::ModalWindow<DlgPeriodInfoSetting> dialog(new DlgPeriodInfoSetting(
+        described.rollingMessage, described.rollingIntervalSeconds, page_));
+    if (dialog.exec(page_) == QDialog::Accepted) {
+        const RollingMessageInput& input = dialog->input();
+        requests.setRollingMessage(roomId_, input.intervalSeconds, input.text);
+    }
 }
 
 void AdminWindows::openSystemMessage() {
-    // DlgSysNotify: text, interval, delete box; AdminRequests::setSystemMessage.
+    AdminRequests& requests = context_.requests;
+    tekna::ModalWindow<DlgSysNotify> dialog(
+        new DlgSysNotify(requests.link().systemNotice(), page_));
+    if (dialog.exec(page_) == QDialog::Accepted) {
+        const SystemNotice& notice = dialog->notice();
+        requests.setSystemMessage(notice.intervalSeconds, notice.text);
+    }
 }
 
 void AdminWindows::openRoomAdmins() {

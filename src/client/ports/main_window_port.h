@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "admin/broadcast_texts.h"
 #include "protocol/commands/room_record.h"
 #include "protocol/commands/vip_commands.h"
 #include "util/message_box_port.h"
@@ -30,8 +31,10 @@ class MainWindowPort {
     virtual bool isActiveWindow() const = 0;
     virtual void flashTaskbarButton() = 0;
 
-    // The server-wide system message and its repeat interval (SysNotifyTimer).
+    // The server-wide system message and its repeat interval (SysNotifyTimer). The main window
+    // keeps both; the system message dialog starts from them.
     virtual void setSystemNotice(std::u16string text, uint32_t intervalSeconds) = 0;
+    virtual SystemNotice systemNotice() const = 0;
     // The room selection page: its copy of the room table, and message 1305 (counts arrived).
     virtual void setRoomSelection(const std::map<uint32_t, RoomRecord>& rooms) = 0;
     virtual void roomChatterCountsArrived() = 0;

@@ -60,9 +60,13 @@ class RoomPagePort {
     virtual void removeAddressee(int32_t chatterId) = 0;
 
     virtual void setAnnouncement(std::u16string text) = 0;
+    // The announcement as the server sent it (the announcement dialog starts from it).
+    virtual std::u16string announcement() const = 0;
     // The room's rules from the server; `limitInputLength` caps the input box at max characters
     // - 1.
     virtual void applyRoomSettings(const RoomSettingBlock& settings, bool limitInputLength) = 0;
+    // The rules the room's input bar holds (the defaults until the server sent the room's own).
+    virtual RoomSettingBlock roomSettings() const = 0;
     virtual uint32_t shownMaxPeople() const = 0;
     virtual void showMaxPeople(uint32_t maxPeople) = 0;
     // RoomPeriodTimer; 0 stops it.

@@ -270,8 +270,8 @@ void MainGUI::flashTaskbarButton() {
 
 void MainGUI::setSystemNotice(std::u16string text, uint32_t intervalSeconds) {
     noticeTimer_.stop();
-    notice_ = std::move(text);
-    if (notice_.empty()) {
+    notice_ = {std::move(text), intervalSeconds};
+    if (notice_.text.empty()) {
         return;
     }
     QTimer::singleShot(0, this, &MainGUI::showSystemNotice);
@@ -282,10 +282,10 @@ void MainGUI::setSystemNotice(std::u16string text, uint32_t intervalSeconds) {
 }
 
 void MainGUI::showSystemNotice() {
-    if (notice_.empty()) {
+    if (notice_.text.empty()) {
         return;
     }
-    const ChatBoxRuns line = layoutSystemLine(notice_);
+    const ChatBoxRuns line = layoutSystemLine(notice_.text);
     for (const auto& entry : rooms_) {
         if (entry.second.chatRoom != nullptr) {
             entry.second.chatRoom->appendRuns(line);

@@ -75,6 +75,7 @@ class MainGUI : public CDialogX, public MainWindowPort, public AdminMainWindow {
     MyTabCtrl* tabStrip() const { return tabs_; }
     CSelRoom* hallPage() const { return hall_; }
     QTimer& flashTimer() { return flashTimer_; }
+    QTimer& noticeTimer() { return noticeTimer_; }
 
     // --- MainWindowPort ---
     RoomPagePort& openRoomPage(int32_t roomId, const std::u16string& title, uint32_t attributes,
@@ -86,6 +87,7 @@ class MainGUI : public CDialogX, public MainWindowPort, public AdminMainWindow {
     bool isActiveWindow() const override { return QWidget::isActiveWindow(); }
     void flashTaskbarButton() override;
     void setSystemNotice(std::u16string text, uint32_t intervalSeconds) override;
+    SystemNotice systemNotice() const override { return notice_; }
     void setRoomSelection(const std::map<uint32_t, RoomRecord>& rooms) override;
     void roomChatterCountsArrived() override {}
     void showCaptionedMessage(std::string_view text, std::string_view caption,
@@ -145,7 +147,7 @@ class MainGUI : public CDialogX, public MainWindowPort, public AdminMainWindow {
     QTimer flashTimer_;
     QTimer noticeTimer_;
     X11HotKey screenCaptureHotKey_;
-    std::u16string notice_;
+    SystemNotice notice_;
     bool closing_ = false;
     bool destroyed_ = false;
 };

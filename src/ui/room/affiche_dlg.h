@@ -5,9 +5,7 @@
 #include <QWidget>
 #include <string>
 
-#include "client/announcement_links.h"
-
-class QTextBrowser;
+#include "content/widgets/announcement_view.h"
 
 namespace chat {
 
@@ -20,16 +18,19 @@ class CAfficheDlg : public QWidget {
     explicit CAfficheDlg(QWidget* parent = nullptr);
 
     // Replaces the announcement and its links.
-    void setAnnouncement(std::u16string_view announcement);
-    const AnnouncementContent& announcement() const { return content_; }
+    void setAnnouncement(std::u16string_view announcement) {
+        control_->setAnnouncement(announcement);
+    }
+    // The announcement as the server sent it.
+    const std::u16string& receivedAnnouncement() const { return control_->received(); }
     // The people count of the title band; repaints when it changes.
     void setPeople(int count, uint32_t maximum);
     QString peopleText() const;
-    QTextBrowser* control() const { return control_; }
+    AnnouncementView* control() const { return control_; }
 
     // A left click at a position of the control's text: the address of the link there (an anchor
     // of the announcement, or an address written out in it), empty when there is none.
-    std::u16string linkTargetAt(int position) const;
+    std::u16string linkTargetAt(int position) const { return control_->linkTargetAt(position); }
 
   signals:
     // A link of the announcement was clicked; `target` is never empty.
@@ -38,15 +39,9 @@ class CAfficheDlg : public QWidget {
   protected:
     void resizeEvent(QResizeEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
-    void showContent();
-
-    QTextBrowser* control_;
-    AnnouncementContent content_;
-    // Addresses written out in the plain parts of the announcement, target = the address.
-    std::vector<AnnouncementLink> writtenAddresses_;
+    AnnouncementView* control_;
     int people_ = 0;
     uint32_t maximum_ = 0;
 };

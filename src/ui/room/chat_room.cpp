@@ -387,8 +387,17 @@ void CChatRoom::setAnnouncement(std::u16string text) {
     }
 }
 
+std::u16string CChatRoom::announcement() const {
+    const CAfficheDlg* board = affiche();
+    return board != nullptr ? board->receivedAnnouncement() : std::u16string();
+}
+
 void CChatRoom::applyRoomSettings(const RoomSettingBlock& settings, bool limitInputLength) {
     inputDlg()->applyRoomSettings(settings, limitInputLength);
+}
+
+RoomSettingBlock CChatRoom::roomSettings() const {
+    return inputDlg()->speakingRules().settings();
 }
 
 void CChatRoom::showMaxPeople(uint32_t maxPeople) {

@@ -117,7 +117,9 @@ class CChatRoom : public QWidget, public RoomPagePort {
     std::optional<int32_t> selectedAddressee() const override;
     void removeAddressee(int32_t chatterId) override;
     void setAnnouncement(std::u16string text) override;
+    std::u16string announcement() const override;
     void applyRoomSettings(const RoomSettingBlock& settings, bool limitInputLength) override;
+    RoomSettingBlock roomSettings() const override;
     uint32_t shownMaxPeople() const override { return maxPeople_; }
     void showMaxPeople(uint32_t maxPeople) override;
     void setRollingTimer(uint32_t milliseconds) override;

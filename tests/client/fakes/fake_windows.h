@@ -193,11 +193,13 @@ class FakeRoomPage : public RoomPagePort {
     void updateChatter(const ChatterRecord& chatter) override { updated.push_back(chatter); }
     std::optional<int32_t> selectedAddressee() const override { return addressee; }
     void removeAddressee(int32_t chatterId) override { removedAddressees.push_back(chatterId); }
-    void setAnnouncement(std::u16string text) override { announcement = std::move(text); }
+    void setAnnouncement(std::u16string text) override { shownAnnouncement = std::move(text); }
+    std::u16string announcement() const override { return shownAnnouncement; }
     void applyRoomSettings(const RoomSettingBlock& block, bool limitInput) override {
         settings = block;
         inputLimited = limitInput;
     }
+    RoomSettingBlock roomSettings() const override { return settings.value_or(RoomSettingBlock{}); }
     uint32_t shownMaxPeople() const override { return maxPeople; }
     void showMaxPeople(uint32_t value) override { maxPeople = value; }
     void setRollingTimer(uint32_t milliseconds) override { rollingTimers.push_back(milliseconds); }
@@ -216,7 +218,7 @@ class FakeRoomPage : public RoomPagePort {
     std::vector<ChatterRecord> updated;
     std::optional<int32_t> addressee;
     std::vector<int32_t> removedAddressees;
-    std::u16string announcement;
+    std::u16string shownAnnouncement;
     std::optional<RoomSettingBlock> settings;
     bool inputLimited = false;
     uint32_t maxPeople = 200;
@@ -245,8 +247,9 @@ class FakeMainWindow : public MainWindowPort {
     bool isActiveWindow() const override { return active; }
     void flashTaskbarButton() override { ++flashes; }
     void setSystemNotice(std::u16string text, uint32_t interval) override {
-        systemNotice = {std::move(text), interval};
+        notice = {std::move(text), interval};
     }
+    SystemNotice systemNotice() const override { return notice; }
     void setRoomSelection(const std::map<uint32_t, RoomRecord>& rooms) override {
         selectionRooms = rooms.size();
     }
@@ -291,7 +294,7 @@ class FakeMainWindow : public MainWindowPort {
     std::vector<int32_t> news;
     bool active = true;
     int flashes = 0;
-    std::pair<std::u16string, uint32_t> systemNotice;
+    SystemNotice notice;
     size_t selectionRooms = 0;
     int countNotices = 0;
     std::vector<Captioned> captioned;

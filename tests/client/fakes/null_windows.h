@@ -36,7 +36,9 @@ class NullRoomPage : public chat::RoomPagePort {
     std::optional<int32_t> selectedAddressee() const override { return std::nullopt; }
     void removeAddressee(int32_t) override {}
     void setAnnouncement(std::u16string) override {}
+    std::u16string announcement() const override { return {}; }
     void applyRoomSettings(const chat::RoomSettingBlock&, bool) override {}
+    chat::RoomSettingBlock roomSettings() const override { return {}; }
     uint32_t shownMaxPeople() const override { return 0; }
     void showMaxPeople(uint32_t) override {}
     void setRollingTimer(uint32_t) override {}
@@ -60,6 +62,7 @@ class NullMainWindow : public chat::MainWindowPort {
     bool isActiveWindow() const override { return true; }
     void flashTaskbarButton() override {}
     void setSystemNotice(std::u16string, uint32_t) override {}
+    chat::SystemNotice systemNotice() const override { return {}; }
     void setRoomSelection(const std::map<uint32_t, chat::RoomRecord>&) override {}
     void roomChatterCountsArrived() override {}
     void showCaptionedMessage(std::string_view, std::string_view, tekna::MessageIcon) override {}
