@@ -2,6 +2,7 @@
 // chat client, settings and platform edition, the main window, and the event loop until quit.
 #include <QApplication>
 #include <QDateTime>
+#include <QIcon>
 #include <QRect>
 
 #include <cstdlib>
@@ -34,6 +35,14 @@ constexpr const char* kSettingsFolderName = "Palvern";
 std::filesystem::path settingsFolder() {
     const auto roaming = chat::roamingAppDataFolder();
     return roaming ? *roaming / kSettingsFolderName : std::filesystem::path();
+}
+
+QIcon programIcon() {
+    QIcon icon;
+    for (const int size : {16, 24, 32, 48, 64, 128, 256}) {
+        icon.addFile(QStringLiteral(":/icons/chat-%1.png").arg(size), QSize(size, size));
+    }
+    return icon;
 }
 
 int run(chat::QtMessageBoxPort& messages, int argc, char** argv) {
@@ -71,6 +80,9 @@ int main(int argc, char** argv) {
     // The web pages share their OpenGL contexts with the widgets.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
+    // The desktop entry's name and the program's icon (resources/icons) for the window manager.
+    QGuiApplication::setDesktopFileName(QStringLiteral("com.morvex.chat"));
+    QApplication::setWindowIcon(programIcon());
     chat::QtMessageBoxPort messages;
     return chat::runStartupGuarded(messages, [&] { return run(messages, argc, argv); });
 }

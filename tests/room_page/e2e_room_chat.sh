@@ -25,8 +25,7 @@ start_server "$server" "$config" "$address"
 start_chat "$address"
 
 wait_for_log "\"demo\" asked for the chatters of room $room"
-window=$(xdotool search --sync --onlyvisible --pid "$chat_pid" --name '在线客服' | head -1)
-[ -n "$window" ] || fail "no main window of the program on the screen"
+window=$(find_main_window) || fail "no main window of the program on the screen"
 xdotool windowfocus --sync "$window"
 sleep 2  # the bot's greeting, and the room's speaking interval since the page was made
 xdotool type --delay 10 "$typed"
