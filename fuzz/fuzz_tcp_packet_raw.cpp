@@ -1,5 +1,6 @@
-// The raw-bytes decoder on any packet bytes: only bad zlib data may raise; a plain body comes back
-// as the bytes within both the span and the header's size field.
+// The raw-bytes decoder on any packet bytes: only bad zlib data or a body inflating past the bound
+// may raise; nothing longer than the bound comes back, and a plain body comes back as the bytes
+// within both the span and the header's size field.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -13,6 +14,9 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     try {
         const std::vector<uint8_t> bytes = TcpPacket::decodeRawBytes({data, size});
+        if (bytes.size() > TcpPacket::kMaxInflatedBody) {
+            std::abort();
+        }
         if (size >= kPacketHeaderSize && chat::loadLE<uint16_t>(data + 6) == 0) {
             const size_t end = std::min<size_t>(size, chat::loadLE<uint32_t>(data));
             const size_t expected = end > kPacketHeaderSize ? end - kPacketHeaderSize : 0;
@@ -22,6 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             }
         }
     } catch (const tekna::EZLib&) {
+    } catch (const InvalidPacket&) {  // inflates past the largest legitimate body
     }
     return 0;
 }

@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             std::abort();
         }
     } catch (const tekna::EZLib&) {
-    } catch (const std::runtime_error&) {  // "无效数据": shorter than the head
+    } catch (const std::runtime_error&) {  // "无效数据", or inflating past the bound
     } catch (const std::logic_error&) {    // no body
     }
     return 0;

@@ -1,5 +1,5 @@
-// The wide-string-list decoder on any packet bytes: only bad zlib data may raise, no string is
-// empty or holds a NUL, and nothing is read past the packet.
+// The wide-string-list decoder on any packet bytes: only bad zlib data or a body inflating past the
+// bound may raise, no string is empty or holds a NUL, and nothing is read past the packet.
 #include <cstdint>
 #include <cstdlib>
 
@@ -14,6 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             }
         }
     } catch (const tekna::EZLib&) {
+    } catch (const InvalidPacket&) {  // inflates past the largest legitimate body
     }
     return 0;
 }

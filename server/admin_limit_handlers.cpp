@@ -2,9 +2,11 @@
 #include <chrono>
 #include <ctime>
 
+#include "admin/address_text.h"
 #include "admin/room_limit.h"
 #include "admin_handlers.h"
 #include "util/byte_stream.h"
+#include "util/text_codec.h"
 
 namespace chatserver {
 
@@ -27,6 +29,25 @@ double automationDate(std::time_t time) {
     return static_cast<double>((day - epoch).count()) + seconds / 86400.0;
 }
 
+const char* kindName(cmd::LimitKind kind) {
+    return kind == cmd::LimitKind::ForbidLogin ? "login" : "mute";
+}
+
+// "account "x", MAC 00E04C6812AB, IP 10.1.2.0/255.255.255.0": the identifiers a request names.
+std::string describe(const cmd::LimitTarget& t) {
+    std::string text;
+    const auto add = [&text](const std::string& part) {
+        text += (text.empty() ? "" : ", ") + part;
+    };
+    if (!t.account.empty())
+        add("account \"" + chat::gbkToUtf8(t.account) + "\"");
+    if (t.mac != chat::MacAddress{})
+        add("MAC " + chat::hexMac(t.mac));
+    if (t.ip != 0)
+        add("IP " + chat::dottedIp(t.ip) + "/" + chat::dottedIp(t.mask));
+    return text.empty() ? "nothing" : text;
+}
+
 }  // namespace
 
 void addLimit(AdminContext& c, const cmd::AddRoomLimit& request) {
@@ -39,6 +60,9 @@ void addLimit(AdminContext& c, const cmd::AddRoomLimit& request) {
     std::erase_if(room.config.limits,
                   [&](const RoomLimit& l) { return l.kind == limit.kind && sameTarget(l, t); });
     room.config.limits.push_back(limit);
+    c.server.model.logAccount(c.sender, std::string("added a ") + kindName(limit.kind) +
+                                            " limit in room " + std::to_string(request.roomId) +
+                                            " on " + describe(t));
     if (limit.kind != cmd::LimitKind::ForbidLogin)
         return;
     std::vector<uint32_t> banned;
@@ -68,6 +92,12 @@ void queryLimits(AdminContext& c, const cmd::QueryRoomLimits& request) {
         if (limit.ip != 0)
             limits->setIpRange(chat::IpRange(limit.ip, limit.mask), end);
     }
+    c.server.model.logAccount(c.sender, std::string("asked for the ") + kindName(request.kind) +
+                                            " limits of room " + std::to_string(request.roomId) +
+                                            ": " + std::to_string(limits->accounts().size()) +
+                                            " accounts, " + std::to_string(limits->macs().size()) +
+                                            " MACs, " + std::to_string(limits->ipRanges().size()) +
+                                            " IP ranges");
     chat::RoomLimitList list;
     list.put(limits);
     tekna::OutputByteStream out;
@@ -77,9 +107,27 @@ void queryLimits(AdminContext& c, const cmd::QueryRoomLimits& request) {
     c.sender.send(packet(reply));
 }
 
+// The client names one identifier (the row of its limits window): it goes out of every limit of
+// the kind that holds it, and a limit left without any identifier goes.
 void deleteLimit(AdminContext& c, const cmd::DeleteRoomLimit& request) {
-    std::erase_if(c.room->config.limits, [&](const RoomLimit& l) {
-        return l.kind == request.kind && sameTarget(l, request.target);
+    const auto& t = request.target;
+    c.server.model.logAccount(c.sender, std::string("deleted the ") + kindName(request.kind) +
+                                            " limit on " + describe(t) + " in room " +
+                                            std::to_string(request.roomId));
+    for (RoomLimit& l : c.room->config.limits) {
+        if (l.kind != request.kind)
+            continue;
+        if (!t.account.empty() && l.account == t.account)
+            l.account.clear();
+        if (t.mac != chat::MacAddress{} && l.mac == t.mac)
+            l.mac = {};
+        if (t.ip != 0 && l.ip == t.ip && l.mask == t.mask) {
+            l.ip = 0;
+            l.mask = 0;
+        }
+    }
+    std::erase_if(c.room->config.limits, [](const RoomLimit& l) {
+        return l.account.empty() && l.mac == chat::MacAddress{} && l.ip == 0;
     });
 }
 

@@ -3,7 +3,9 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QIcon>
+#include <QQuickWindow>
 #include <QRect>
+#include <QSGRendererInterface>
 
 #include <cstdlib>
 #include <filesystem>
@@ -77,8 +79,9 @@ int run(chat::QtMessageBoxPort& messages, int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    // The web pages share their OpenGL contexts with the widgets.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // The web pages are composed in software: they are plain pages, and the OpenGL scene graph
+    // keeps much of an OpenGL driver resident (with Mesa's software driver about 28 MB more).
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
     QApplication app(argc, argv);
     // The desktop entry's name and the program's icon (resources/icons) for the window manager.
     QGuiApplication::setDesktopFileName(QStringLiteral("com.morvex.chat"));

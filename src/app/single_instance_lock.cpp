@@ -11,6 +11,8 @@
 #include <string>
 #include <system_error>
 
+#include "platform/app_data_folders.h"
+
 namespace chat {
 
 std::filesystem::path SingleInstanceLock::defaultFolder() {
@@ -23,15 +25,43 @@ std::filesystem::path SingleInstanceLock::defaultFolder() {
     if (error) {
         temp = "/tmp";
     }
-    // The temporary folder is shared by all users: each user gets a private folder in it, so one
-    // user's running copy neither blocks nor is blocked by another user's.
-    const std::filesystem::path own = temp / ("chat-" + std::to_string(::getuid()));
-    ::mkdir(own.c_str(), 0700);
+    // Each user gets a private folder in the shared temporary folder, so one user's running copy
+    // neither blocks nor is blocked by another user's.
+    if (std::optional<std::filesystem::path> own = privateFolderIn(temp)) {
+        return *own;
+    }
+    const std::optional<std::filesystem::path> data = localAppDataFolder();
+    if (!data) {
+        return {};  // no folder to lock in: the lock fails with its internal error
+    }
+    const std::filesystem::path fallback = *data / "palvern";
+    std::filesystem::create_directories(fallback, error);
+    return fallback;
+}
+
+std::optional<std::filesystem::path> SingleInstanceLock::privateFolderIn(
+    const std::filesystem::path& parent) {
+    const uid_t user = ::getuid();
+    std::filesystem::path own = parent / ("chat-" + std::to_string(user));
+    ::mkdir(own.c_str(), 0700);  // fails harmlessly when the name exists; checked below
+    const int folder = ::open(own.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (folder < 0) {
+        return std::nullopt;  // a link, not a folder, or not ours to enter
+    }
+    struct stat status {};
+    const bool safe = ::fstat(folder, &status) == 0 && S_ISDIR(status.st_mode) &&
+                      status.st_uid == user && (status.st_mode & 077) == 0;
+    ::close(folder);
+    if (!safe) {
+        return std::nullopt;
+    }
     return own;
 }
 
 SingleInstanceLock::SingleInstanceLock(const std::filesystem::path& folder)
-    : fd_(::open((folder / kLockName).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600)) {
+    : fd_(folder.empty() ? -1
+                         : ::open((folder / kLockName).c_str(),
+                                  O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600)) {
     if (fd_ < 0) {
         throw std::runtime_error("内部错误 137");
     }

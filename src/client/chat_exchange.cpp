@@ -1,4 +1,7 @@
 // ChatClient: sending chat messages and deciding which received ones are shown.
+#include <cstddef>
+#include <memory_resource>
+
 #include "admin/account_level.h"
 #include "client/chat_client.h"
 #include "client/ports/main_window_port.h"
@@ -124,8 +127,12 @@ bool ChatClient::mayViewAddresses(int32_t roomId) const {
 }
 
 bool ChatClient::showMessage(std::span<const uint8_t> packet) {
-    const ChatMessageHeader header =
-        ChatMessageHeader::read(packet.data() + kChatMessageHeaderOffset);
+    std::optional<ParsedChatMessage> parsed = parseChatMessage(
+        packet, static_cast<int32_t>(ownRecord_.chatterId), config_.allowShowPictures());
+    if (!parsed) {
+        return false;
+    }
+    const ChatMessageHeader& header = parsed->header;
     const int32_t ownId = static_cast<int32_t>(ownRecord_.chatterId);
     const bool fromUser = header.speakerId == ownId;
     if (sequence_.isOwnEcho(fromUser, header.sequence)) {
@@ -152,15 +159,18 @@ bool ChatClient::showMessage(std::span<const uint8_t> packet) {
     if (!fromUser && !speaker.account.empty() && isBlocked(speaker.account)) {
         return false;
     }
-    std::optional<ParsedChatMessage> parsed =
-        parseChatMessage(packet, ownId, config_.allowShowPictures());
-    if (!parsed || parsed->sections.empty()) {
+    if (parsed->sections.empty()) {
         return false;
     }
     if (!parsed->plainText.empty() && keywordFilter_.isRestricted(parsed->plainText)) {
         return false;
     }
-    ChatMessageLayoutInput layout;
+
+    // The layout lives only until the page has drawn it: its texts go into memory on the stack
+    // (the heap only past that), so that a busy room does not cost an allocation per text.
+    alignas(std::max_align_t) std::byte scratch[16 * 1024];
+    std::pmr::monotonic_buffer_resource memory(scratch, sizeof scratch);
+    ChatMessageLayoutInput layout(&memory);
     layout.speakerRoles = speaker.roleFlags;
     layout.speakerNickname = speaker.nickname;
     layout.sendTime = header.sendTime;
@@ -190,7 +200,7 @@ bool ChatClient::showMessage(std::span<const uint8_t> packet) {
     kept.account = speaker.account;
     kept.nickname = header.nickname;
     kept.whisperToUser = toUser;
-    kept.sections.assign(packet.begin() + kChatSectionsOffset, packet.end());
+    kept.sections = packet.subspan(kChatSectionsOffset);
     kept.style = header.style;
     open->page->appendChatMessage(speaker.chatterId, layoutChatMessage(std::move(layout)), kept);
     if (open->page->displaying()) {

@@ -85,7 +85,9 @@ class SpeakingRules {
   public:
     // Milliseconds since the system started; it may wrap around (only differences count).
     using Clock = std::function<uint32_t()>;
-    // Asks the user for the first-speech code; true when it was typed right.
+    // Asks the user for the first-speech code; true when it was typed right. It may run a modal
+    // loop in which the owner of these rules goes away: it then answers false, and check() reads
+    // nothing of its own after a false answer.
     using Verifier = std::function<bool()>;
 
     // The last accepted send starts at the clock's present reading, so a message sent within the

@@ -6,7 +6,8 @@ namespace chat {
 
 namespace {
 constexpr size_t kUnitCount = 0x10000;
-constexpr uint32_t kPairBits = 19;  // 64 KiB of bits
+// The symbols of the last two units of a window of four.
+constexpr uint64_t kLastTwo = 0xFFFFFFFFu;
 }  // namespace
 
 TextFilter::TextFilter() : symbolOfFolded_(kUnitCount, 0), symbolOfUnit_(kUnitCount, 0) {
@@ -125,23 +126,36 @@ void TextFilter::compile() const {
         forEachUnitFoldingTo(folded, [&](char16_t unit) { symbolOfUnit_[unit] = entry; });
     }
     lastShallowState_ = static_cast<StateId>(states_[0].edgeCount);
-    openingPairs_.assign((size_t{1} << kPairBits) / 64, 0);
-    for (uint32_t first = 0; first < states_[0].edgeCount; ++first) {
-        const Edge& opening = edges_[first];
-        const State& shallow = states_[opening.target & ~kMatch];
-        for (uint32_t edge = 0; edge < shallow.edgeCount; ++edge) {
-            const uint32_t bit = pairBit(opening.symbol, edges_[shallow.edgeBegin + edge].symbol);
-            openingPairs_[bit / 64] |= uint64_t{1} << (bit % 64);
-        }
-    }
+    shortOpenings_.clear();
+    longOpenings_.clear();
+    markOpenings(0, 0, 0);
     compiled_ = true;
 }
 
-uint32_t TextFilter::pairBit(Symbol first, Symbol second) {
-    return ((uint32_t{first} << 16 | second) * 0x9E3779B1u) >> (32 - kPairBits);
+// Walks the trie to depth 4: each node at depth 2 that a word of two or three units passes
+// through, and each node at depth 4, adds its path to the openings.
+void TextFilter::markOpenings(StateId node, uint32_t depth, uint64_t window) const {
+    for (const auto& [symbol, child] : trie_[node].children) {
+        const uint64_t path = window << 16 | symbol;
+        const TrieNode& reached = trie_[child];
+        if (depth + 1 == 4) {
+            longOpenings_.add(path);
+            continue;
+        }
+        if (depth + 1 == 2) {
+            const bool shortWord =
+                reached.terminal ||
+                std::any_of(reached.children.begin(), reached.children.end(),
+                            [&](const auto& edge) { return trie_[edge.second].terminal; });
+            if (shortWord) {
+                shortOpenings_.add(path);
+            }
+        }
+        markOpenings(child, depth + 1, path);
+    }
 }
 
-TextFilter::StateId TextFilter::next(StateId state, Symbol symbol) const {
+inline TextFilter::StateId TextFilter::next(StateId state, Symbol symbol) const {
     state &= ~kMatch;
     while (state != 0) {
         const State& s = states_[state];
@@ -172,33 +186,45 @@ bool TextFilter::isRestricted(std::u16string_view text) const {
     if (!compiled_) {
         compile();
     }
-    Symbol previous = 0;
+    const uint32_t* symbolOfUnit = symbolOfUnit_.data();
+    const Openings& shortOpenings = shortOpenings_;
+    const Openings& longOpenings = longOpenings_;
+    uint64_t window = 0;  // the symbols of the last four units, the newest lowest
     for (size_t i = 0; i < text.size(); ++i) {
-        const uint32_t entry = symbolOfUnit_[text[i]];
+        const uint32_t entry = symbolOfUnit[text[i]];
+        window = window << 16 | static_cast<Symbol>(entry);
+        const uint64_t lastTwo = window & kLastTwo;
+        // One branch for the three reasons to look closer, which are rare in ordinary text.
+        if (((entry / kOneUnitWord) | shortOpenings.firstBit(lastTwo) |
+             longOpenings.firstBit(window)) == 0) {
+            continue;
+        }
         if (entry & kOneUnitWord) {
             return true;
         }
-        const auto symbol = static_cast<Symbol>(entry);
-        const Symbol before = previous;
-        previous = symbol;
-        const uint32_t bit = pairBit(before, symbol);
-        if (((openingPairs_[bit / 64] >> (bit % 64)) & 1) == 0) {
+        if (!shortOpenings.mayHold(lastTwo) && !longOpenings.mayHold(window)) {
             continue;
         }
-        // The automaton was at most one unit deep before this unit: at the state of `before`.
-        StateId state = next(rootNext_[before], symbol);
-        while ((state & ~kMatch) > lastShallowState_) {
+        // No word starts before i - 3: the automaton reads from there, at least up to i, and on
+        // until it is at most one unit deep, when no word can have started before its last unit.
+        StateId state = 0;
+        size_t at = i < 3 ? 0 : i - 3;
+        for (;; ++at) {
+            if (at == text.size()) {
+                return false;
+            }
+            state = next(state, symbolAt(text, at));
             if (state & kMatch) {
                 return true;
             }
-            if (++i == text.size()) {
-                return false;
+            if (at >= i && (state & ~kMatch) <= lastShallowState_) {
+                break;
             }
-            previous = static_cast<Symbol>(symbolOfUnit_[text[i]]);
-            state = next(state, previous);
         }
-        if (state & kMatch) {
-            return true;
+        i = at;
+        window = 0;
+        for (size_t back = i < 3 ? 0 : i - 3; back <= i; ++back) {
+            window = window << 16 | symbolAt(text, back);
         }
     }
     return false;

@@ -4,8 +4,8 @@
 // the server sends a new word list.
 //
 // Matching is Aho-Corasick over UTF-16 code units: one pass over the text, time linear in its
-// length and independent of the number of words. Stretches of text that cannot open a word of two
-// or more units are passed over by a cheaper scan (see openingPairs_). Words and text are folded
+// length and independent of the number of words. Stretches of text where no word can start are
+// passed over by a cheaper scan (see shortOpenings_ and longOpenings_). Words and text are folded
 // the same way before they are compared:
 //   - ASCII letters ignore case ("ABC" catches "abc");
 //   - full-width ASCII forms U+FF01..U+FF5E count as their half-width forms U+0021..U+007E
@@ -57,8 +57,11 @@ class TextFilter {
     // Calls `visit` with every unit whose folded form is `folded` (itself included).
     template <typename Visit>
     static void forEachUnitFoldingTo(char16_t folded, Visit visit);
-    static uint32_t pairBit(Symbol first, Symbol second);
+    void markOpenings(StateId node, uint32_t depth, uint64_t window) const;
     StateId next(StateId state, Symbol symbol) const;
+    Symbol symbolAt(std::u16string_view text, size_t at) const {
+        return static_cast<Symbol>(symbolOfUnit_[text[at]]);
+    }
 
     // Built by addKeyword.
     std::vector<Symbol> symbolOfFolded_;  // folded unit -> symbol
@@ -91,11 +94,45 @@ class TextFilter {
     mutable std::vector<Edge> edges_;  // each state's edges together, sorted by symbol
     // States up to this id are the root and its children (depth 0 or 1).
     mutable StateId lastShallowState_ = 0;
-    // A bit per hash of each pair of symbols that opens a word of two or more units. While the
-    // text shows no such pair, the automaton cannot be deeper than one unit, so the scan skips
-    // it and only looks for one-unit words; a set bit (a real pair or a hash collision) hands
-    // the text to the automaton until it is shallow again. Each unit is still looked at once.
-    mutable std::vector<uint64_t> openingPairs_;
+    // The openings of the words of two or three units (their first two symbols) or of four and more
+    // (their first four), as a Bloom filter: each opening sets two bits chosen by a hash of its
+    // symbols, and a test that finds both bits set says "maybe" (a real opening or, rarely, a
+    // collision), one that does not says "no".
+    class Openings {
+      public:
+        void clear() { bits_.assign(kWords, 0); }
+        void add(uint64_t symbols) {
+            const uint64_t hash = mix(symbols);
+            set(hash >> kShift);
+            set((hash >> (kShift - kBits)) & kMask);
+        }
+        // Only the first bit, 0 or 1: the cheap test that the scan makes at every unit.
+        uint64_t firstBit(uint64_t symbols) const { return bit(mix(symbols) >> kShift); }
+        bool mayHold(uint64_t symbols) const {
+            const uint64_t hash = mix(symbols);
+            return (bit(hash >> kShift) & bit((hash >> (kShift - kBits)) & kMask)) != 0;
+        }
+
+      private:
+        static constexpr unsigned kBits = 18;  // 32 KiB of bits
+        static constexpr unsigned kShift = 64 - kBits;
+        static constexpr uint64_t kMask = (uint64_t{1} << kBits) - 1;
+        static constexpr size_t kWords = (size_t{1} << kBits) / 64;
+        static uint64_t mix(uint64_t symbols) { return (symbols + 1) * 0x9E3779B97F4A7C15u; }
+        void set(uint64_t at) { bits_[at / 64] |= uint64_t{1} << (at % 64); }
+        uint64_t bit(uint64_t at) const { return (bits_[at / 64] >> (at % 64)) & 1; }
+
+        std::vector<uint64_t> bits_;
+    };
+    // Where a word may start. The scan keeps the last four symbols of the text and tests the last
+    // two in shortOpenings_ and all four in longOpenings_: while both say "no", no word starts at
+    // the unit before the last (short words) nor three units back (long words), and the scan only
+    // looks for one-unit words. A "maybe" hands the text from three units back to the automaton
+    // until it is at most one unit deep again. Four units rather than two for the longer words
+    // keep the scan going through text whose letter pairs all open some word, as Latin text does
+    // with a few thousand Latin words.
+    mutable Openings shortOpenings_;
+    mutable Openings longOpenings_;
 };
 
 }  // namespace chat

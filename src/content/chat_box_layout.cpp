@@ -14,17 +14,18 @@ namespace {
 constexpr int32_t kBodyIndentTwips = 180;     // the name-line size × 20
 constexpr int32_t kSystemHangingTwips = 900;  // five times the system size in twips
 
-std::u16string twoDigits(uint16_t value) {
-    char text[8];
-    std::snprintf(text, sizeof text, "%02u", static_cast<unsigned>(value));
-    return utf8ToUtf16(text);
+using Text = std::pmr::u16string;
+
+// "HH:MM:SS", each field with at least two digits.
+void appendClock(Text& text, const SystemTime& time) {
+    char clock[24];
+    const int length =
+        std::snprintf(clock, sizeof clock, "%02u:%02u:%02u", static_cast<unsigned>(time.hour),
+                      static_cast<unsigned>(time.minute), static_cast<unsigned>(time.second));
+    text.append(clock, clock + length);
 }
 
-std::u16string clockText(const SystemTime& time) {
-    return twoDigits(time.hour) + u":" + twoDigits(time.minute) + u":" + twoDigits(time.second);
-}
-
-std::u16string roleText(uint32_t roles) {
+std::u16string_view roleText(uint32_t roles) {
     if (roles & AccountLevel::kCustomerService) {
         return u" <Morvex客服> ";
     }
@@ -65,10 +66,11 @@ std::u16string detailsText(const SpeakerDetails& details) {
 }
 
 void appendBody(ChatBoxRuns& runs, std::vector<DrawableSection>& sections, const TextStyle& style) {
+    std::pmr::memory_resource* memory = runs.get_allocator().resource();
     for (DrawableSection& section : sections) {
         if (auto* text = std::get_if<DrawTextSection>(&section)) {
-            for (LinkedText& piece : splitLinks(text->text)) {
-                runs.push_back(TextRun{std::move(piece.text), style, piece.link});
+            for (const LinkedText& piece : splitLinks(text->text, memory)) {
+                runs.push_back(TextRun{Text(piece.text, memory), style, piece.link});
             }
         } else if (auto* emote = std::get_if<DrawEmoteSection>(&section)) {
             if (emote->number > 0) {
@@ -80,7 +82,7 @@ void appendBody(ChatBoxRuns& runs, std::vector<DrawableSection>& sections, const
             runs.push_back(BitmapRun{kHiddenPictureBitmap, 1});
         }
     }
-    runs.push_back(TextRun{u"\r\n", style, false});
+    runs.push_back(TextRun{Text(u"\r\n", memory), style, false});
 }
 
 }  // namespace
@@ -119,14 +121,17 @@ std::optional<std::vector<uint8_t>> readChatBoxPictureFile(const std::filesystem
 }
 
 bool bodyUsesOwnStyle(bool roomAllowsCustomStyles, uint32_t speakerRoles) {
-    constexpr uint32_t kStyledRoles =
-        AccountLevel::kCustomerService | AccountLevel::kSystemAdmin | AccountLevel::kRoomOwner | AccountLevel::kRoomAdmin;
+    constexpr uint32_t kStyledRoles = AccountLevel::kCustomerService | AccountLevel::kSystemAdmin |
+                                      AccountLevel::kRoomOwner | AccountLevel::kRoomAdmin;
     return roomAllowsCustomStyles || (speakerRoles & kStyledRoles) != 0;
 }
 
 ChatMessageLayout layoutChatMessage(ChatMessageLayoutInput input) {
-    ChatMessageLayout layout;
+    std::pmr::memory_resource* memory = input.speakerNickname.get_allocator().resource();
+    ChatMessageLayout layout{ChatBoxRuns(memory)};
     ChatBoxRuns& runs = layout.runs;
+    // Icon, two paragraph formats, nickname, header and closing line break, and most bodies.
+    runs.reserve(8 + 2 * input.sections.size());
     if (const auto icon = roleIcon(input.speakerRoles)) {
         runs.push_back(BitmapRun{*icon, 0});
         layout.iconFlag = 1;
@@ -136,18 +141,23 @@ ChatMessageLayout layoutChatMessage(ChatMessageLayoutInput input) {
     TextStyle header = nameLineStyle();
     const RoleColour colour = roleColour(input.speakerRoles);
     header.colour = rgb(colour.red, colour.green, colour.blue);
-    runs.push_back(TextRun{input.speakerNickname, header, true});
+    runs.push_back(TextRun{std::move(input.speakerNickname), header, true});
 
-    std::u16string headerText = u" " + clockText(input.sendTime) + roleText(input.speakerRoles);
-    if (input.targetId != 0) {
-        headerText += input.targetId == input.localChatterId
-                          ? std::u16string(u"(对您悄悄说)")
-                          : u"(对" + input.targetNickname + u"悄悄说)";
+    Text headerText(u" ", memory);
+    appendClock(headerText, input.sendTime);
+    headerText += roleText(input.speakerRoles);
+    if (input.targetId == input.localChatterId && input.targetId != 0) {
+        headerText += u"(对您悄悄说)";
+    } else if (input.targetId != 0) {
+        headerText += u"(对";
+        headerText += input.targetNickname;
+        headerText += u"悄悄说)";
     }
     if (input.details) {
         headerText += detailsText(*input.details);
     }
-    runs.push_back(TextRun{headerText + u"\r\n", header, false});
+    headerText += u"\r\n";
+    runs.push_back(TextRun{std::move(headerText), header, false});
     runs.push_back(ParagraphRun{kBodyIndentTwips, 0});
 
     appendBody(runs, input.sections, input.useOwnStyle ? input.style : defaultTextStyle());
@@ -158,8 +168,11 @@ ChatBoxRuns layoutSystemLine(std::u16string_view text) {
     if (text.empty()) {
         return {};
     }
+    Text line(u"系统消息：");
+    line += text;
+    line += u"\r\n";
     return {ParagraphRun{0, kSystemHangingTwips}, BitmapRun{kSystemLineBitmap, 0},
-            TextRun{u"系统消息：" + std::u16string(text) + u"\r\n", systemLineStyle(), false}};
+            TextRun{std::move(line), systemLineStyle(), false}};
 }
 
 }  // namespace chat

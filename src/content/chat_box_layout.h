@@ -2,22 +2,27 @@
 // What the chat box draws for a chat message, a system line and a stored message, as a sequence of
 // runs appended at the end of the box in order. A widget only renders runs: text in a style (with
 // or without the link effect), pictures, emoticons, bitmap resources and paragraph indents.
+//
+// Runs and their texts take their memory from a memory resource, the default heap unless one is
+// given: the chat client lays out each received message in memory of its own that it drops at
+// once, so that a message costs next to no heap allocations. Copies always use the heap.
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <memory_resource>
 #include <optional>
 #include <string>
 #include <variant>
 #include <vector>
 
 #include "content/message_parser.h"
-#include "protocol/commands/system_time.h"
 #include "content/text_style.h"
+#include "protocol/commands/system_time.h"
 
 namespace chat {
 
 struct TextRun {
-    std::u16string text;
+    std::pmr::u16string text;
     TextStyle style;
     bool link = false;
     bool operator==(const TextRun&) const = default;
@@ -54,7 +59,7 @@ struct ParagraphRun {
 
 using ChatBoxRun =
     std::variant<TextRun, PictureRun, BitmapRun, EmoteRun, PictureFileRun, ParagraphRun>;
-using ChatBoxRuns = std::vector<ChatBoxRun>;
+using ChatBoxRuns = std::pmr::vector<ChatBoxRun>;
 
 // Bitmap resources drawn into the chat box.
 inline constexpr int32_t kSystemLineBitmap = 154;
@@ -81,12 +86,17 @@ struct SpeakerDetails {
 };
 
 struct ChatMessageLayoutInput {
+    // The texts of the input, and the layout made of it, take their memory from `memory`.
+    explicit ChatMessageLayoutInput(
+        std::pmr::memory_resource* memory = std::pmr::get_default_resource())
+        : speakerNickname(memory), targetNickname(memory) {}
+
     uint32_t speakerRoles = 0;
-    std::u16string speakerNickname;  // from the room's chatter list
+    std::pmr::u16string speakerNickname;  // from the room's chatter list
     SystemTime sendTime;
     int32_t targetId = 0;
     int32_t localChatterId = 0;
-    std::u16string targetNickname;  // when the target is another chatter
+    std::pmr::u16string targetNickname;  // when the target is another chatter
     // Shown when the local user may see the speaker's account, address and adapter.
     std::optional<SpeakerDetails> details;
     // The body is drawn in the message's own style (else in the default style).
@@ -105,7 +115,8 @@ struct ChatMessageLayout {
 };
 
 // Role icon, header line (nickname as a link in the role colour, time, role text, whisper text,
-// details), then the body indented by 180 twips with links found in its text.
+// details), then the body indented by 180 twips with links found in its text. The runs take
+// their memory from the input's.
 ChatMessageLayout layoutChatMessage(ChatMessageLayoutInput input);
 // "系统消息：" + text with its icon and hanging indent; nothing for an empty text.
 ChatBoxRuns layoutSystemLine(std::u16string_view text);

@@ -22,18 +22,22 @@ std::u16string dateTimeText(const SystemTime& t) {
     return utf8ToUtf16(text);
 }
 
+TextRun plainRun(std::u16string_view text, const TextStyle& style) {
+    return TextRun{std::pmr::u16string(text), style, false};
+}
+
 void appendSection(ChatBoxRuns& runs, uint8_t kind, std::span<const uint8_t> payload,
                    const TextStyle& style) {
     switch (static_cast<ChatSectionKind>(kind)) {
         case ChatSectionKind::SectionTextAnsi:
-            runs.push_back(TextRun{sectionAnsiText(payload), style, false});
+            runs.push_back(plainRun(sectionAnsiText(payload), style));
             break;
         case ChatSectionKind::SectionText:
-            runs.push_back(TextRun{sectionText(payload), style, false});
+            runs.push_back(plainRun(sectionText(payload), style));
             break;
         case ChatSectionKind::SectionEmote: {
             const int32_t number = payload.size() == 4 ? loadLE<int32_t>(payload.data()) : -1;
-            runs.push_back(TextRun{u"<表情" + decimal(number) + u">", style, false});
+            runs.push_back(plainRun(u"<表情" + decimal(number) + u">", style));
             break;
         }
         case ChatSectionKind::SectionPicture:
@@ -51,9 +55,9 @@ void appendSection(ChatBoxRuns& runs, uint8_t kind, std::span<const uint8_t> pay
 
 ChatBoxRuns layoutStoredMessage(int32_t number, const StoredMessage& message) {
     ChatBoxRuns runs;
-    runs.push_back(TextRun{u"(" + decimal(number) + u") " + dateTimeText(message.time) + u"  " +
-                               message.nickname + u":\r",
-                           nameLineStyle(), false});
+    runs.push_back(plainRun(u"(" + decimal(number) + u") " + dateTimeText(message.time) + u"  " +
+                                message.nickname + u":\r",
+                            nameLineStyle()));
     const auto content = message.content;
     size_t at = 0;
     while (content.size() - at >= ChatSection::kHeadSize) {

@@ -15,25 +15,26 @@ bool isLinkCharacter(char16_t c) {
 
 }  // namespace
 
-std::vector<LinkedText> splitLinks(std::u16string_view text) {
-    std::vector<LinkedText> pieces;
+std::pmr::vector<LinkedText> splitLinks(std::u16string_view text,
+                                        std::pmr::memory_resource* memory) {
+    std::pmr::vector<LinkedText> pieces(memory);
     while (!text.empty()) {
         size_t start = std::u16string_view::npos;
         for (const auto prefix : kLinkPrefixes) {
             start = std::min(start, text.find(prefix));
         }
         if (start == std::u16string_view::npos) {
-            pieces.push_back({std::u16string(text), false});
+            pieces.push_back({text, false});
             break;
         }
         if (start > 0) {
-            pieces.push_back({std::u16string(text.substr(0, start)), false});
+            pieces.push_back({text.substr(0, start), false});
         }
         size_t end = start;
         while (end < text.size() && isLinkCharacter(text[end])) {
             ++end;
         }
-        pieces.push_back({std::u16string(text.substr(start, end - start)), true});
+        pieces.push_back({text.substr(start, end - start), true});
         text.remove_prefix(end);
     }
     return pieces;

@@ -11,6 +11,7 @@ namespace chat {
 std::u16string sectionText(std::span<const uint8_t> payload) {
     std::u16string text;
     const size_t units = payload.size() / 2;
+    text.reserve(units);
     for (size_t i = 0; i < units; ++i) {
         const auto unit = static_cast<char16_t>(loadLE<uint16_t>(payload.data() + 2 * i));
         if (unit == 0) {

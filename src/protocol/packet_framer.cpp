@@ -6,6 +6,7 @@
 #include <string>
 #include <utility>
 
+#include "protocol/invalid_packet.h"
 #include "util/little_endian.h"
 
 PacketFramer::PacketFramer(Handler handler, tekna::Logger* logger)
@@ -40,7 +41,15 @@ bool PacketFramer::commit(size_t received) {
             break;
         }
         offset_ += size;
-        if (!handOn({start, size})) {
+        bool keep = false;
+        try {
+            keep = handOn({start, size});
+        } catch (const InvalidPacket&) {
+            tekna::logMessage(logger_, "从服务器收到一个无效数据包");
+            failed_ = true;
+            break;
+        }
+        if (!keep) {
             const auto command = chat::loadLE<uint16_t>(start + 4);
             tekna::logMessage(logger_, "数据包处理器返回false，数据包=" + std::to_string(command));
             failed_ = true;

@@ -12,9 +12,10 @@
 //   handler is still running are never moved or overwritten. While handlers run, their packets
 //   occupy the front of the buffer, so freeSpace() can shrink, even to nothing: then the caller
 //   must not read (that is not a receive failure) until the handlers return.
-// - An exception from a handler passes through commit(); its packet counts as handed on, and the
-//   packets after it are handed on by the next commit().
-// - Once the framer has returned false (invalid size or a handler's false verdict, at any depth),
+// - An exception from a handler passes through commit(), except InvalidPacket, which ends the
+//   connection; its packet counts as handed on, and the packets after it are handed on by the
+//   next commit().
+// - Once the framer has returned false (invalid packet or a handler's false verdict, at any depth),
 //   it hands on nothing more and keeps returning false until reset().
 #include <cstddef>
 #include <cstdint>
@@ -39,9 +40,10 @@ class PacketFramer {
     std::span<uint8_t> freeSpace();
     // Takes `received` bytes written into freeSpace() and hands on every packet now complete.
     // Returns false when the connection must end: a header with a size outside 24..kMaxPacketSize,
-    // refused as soon as the header is present (logged "从服务器收到一个无效数据包"), or a
-    // handler's false verdict (logged "数据包处理器返回false，数据包=<command>"). More than
-    // freeSpace() holds is a caller's fault (std::length_error).
+    // refused as soon as the header is present, or a handler that raised InvalidPacket (both
+    // logged "从服务器收到一个无效数据包"), or a handler's false verdict (logged
+    // "数据包处理器返回false，数据包=<command>"). More than freeSpace() holds is a caller's fault
+    // (std::length_error).
     bool commit(size_t received);
     // Receives `bytes` as a sequence of reads, each as large as the free space allows. Raises
     // std::length_error when running handlers hold the whole buffer.

@@ -1,8 +1,9 @@
 #pragma once
 // Every packet the server sends is handled by one stateless processor chosen by the command id of
 // its header. The registry owns the processors, keeps the connection alive through unknown ids
-// and through standard exceptions raised by a processor, and otherwise returns the processor's
-// verdict (false ends the connection).
+// and through standard exceptions raised by a processor (except InvalidPacket, which it lets
+// through to the framing step), and otherwise returns the processor's verdict (false ends the
+// connection).
 //
 // Both classes are templates over the context a processor works on: the chat client passes
 // itself (its worker slot, rooms, filters, windows), tests pass a small fake. The context is
@@ -14,6 +15,7 @@
 #include <span>
 #include <utility>
 
+#include "protocol/invalid_packet.h"
 #include "util/logger.h"
 #include "util/message_box_port.h"
 
@@ -68,6 +70,8 @@ class ProcessorRegistry {
         }
         try {
             return found->second->process(context, packet);
+        } catch (const InvalidPacket&) {
+            throw;  // the framing step ends the connection on it
         } catch (const std::exception& failure) {
             registry_detail::reportProcessorFailure(log_, messages_, failure);
             return true;

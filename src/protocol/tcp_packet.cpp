@@ -30,9 +30,17 @@ Body bodyOf(std::span<const uint8_t> packet) {
     return {packet.subspan(kPacketHeaderSize, size - kPacketHeaderSize), header.compressed != 0};
 }
 
+std::vector<uint8_t> inflateBody(std::span<const uint8_t> bytes) {
+    try {
+        return tekna::Inflate(kMaxInflatedBody).process(bytes);
+    } catch (const tekna::EInflateLimit& tooLong) {
+        throw InvalidPacket(tooLong.what());
+    }
+}
+
 std::vector<uint8_t> plainBytes(const Body& body) {
     if (body.compressed) {
-        return tekna::Inflate().process(body.bytes);
+        return inflateBody(body.bytes);
     }
     return {body.bytes.begin(), body.bytes.end()};
 }
@@ -67,7 +75,7 @@ std::set<std::u16string> decodeWideStringList(std::span<const uint8_t> packet) {
     std::vector<uint8_t> inflated;
     std::span<const uint8_t> bytes = body.bytes;
     if (body.compressed) {
-        inflated = tekna::Inflate().process(body.bytes);
+        inflated = inflateBody(body.bytes);
         bytes = inflated;
     }
     return readWideStringList(bytes);

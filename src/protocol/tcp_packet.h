@@ -5,7 +5,8 @@
 //
 // A decoder never reads past the span it is given: the packet's length is the smaller of the span's
 // size and the header's size field, and a span shorter than a header counts as a packet without a
-// body. Inflate failures raise tekna::EZLib.
+// body. Inflate failures raise tekna::EZLib; a body that inflates past kMaxInflatedBody raises
+// InvalidPacket.
 #include <array>
 #include <cstdint>
 #include <set>
@@ -13,10 +14,20 @@
 #include <string>
 #include <vector>
 
+#include "protocol/invalid_packet.h"
+
 namespace TcpPacket {
 
 inline constexpr size_t kListHeadSize = 100;
 inline constexpr size_t kRecordSize = 132;
+
+// The largest inflated body a decoder accepts. The largest legitimate one is a room's chatter
+// list: a room holds at most 9999 people (its maximum is a four-digit field), so 100 + 9999 * 132
+// bytes, about 1.3 MB. The room list (entries of at most 1408 bytes) and the two word lists carry
+// no count, but a few thousand rooms or a hundred thousand words stay within a few megabytes.
+// 16 MiB leaves a wide margin over all of them, while a hostile stream, which zlib would inflate
+// about 1000-fold (a 170 KiB body to 175 MB), is refused long before it costs that memory.
+inline constexpr size_t kMaxInflatedBody = 16 * 1024 * 1024;
 
 struct HeadAndRecords {
     std::array<uint8_t, kListHeadSize> head{};

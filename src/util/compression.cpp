@@ -40,6 +40,9 @@ class InflateStream {
 EZLib::EZLib(const char* function, int errorCode)
     : std::runtime_error(zlibFailureText(function, errorCode)), errorCode_(errorCode) {}
 
+EInflateLimit::EInflateLimit(size_t limit)
+    : std::length_error("inflated data longer than " + std::to_string(limit) + " bytes") {}
+
 std::vector<uint8_t> Inflate::process(std::span<const uint8_t> input) {
     std::vector<uint8_t> output;
     if (input.empty()) {
@@ -57,18 +60,21 @@ std::vector<uint8_t> Inflate::process(std::span<const uint8_t> input) {
     stream.avail_in = static_cast<uInt>(input.size());
     for (;;) {
         const size_t filled = output.size();
-        output.resize(filled + chunk);
+        // Room for one byte past the limit tells output that is too long from output that fits.
+        const size_t room = maxOutput_ - filled;
+        const size_t grow = room < chunk ? room + 1 : chunk;
+        output.resize(filled + grow);
         stream.next_out = output.data() + filled;
-        stream.avail_out = static_cast<uInt>(chunk);
+        stream.avail_out = static_cast<uInt>(grow);
         const int result = inflate(&stream, Z_NO_FLUSH);
-        if (result == Z_STREAM_END) {
-            break;
-        }
-        if (result != Z_OK) {
+        if (result != Z_STREAM_END && result != Z_OK) {
             throw EZLib("inflate", result);
         }
-        if (stream.avail_out > 0) {
-            break;  // the input ended before the stream did
+        if (output.size() - stream.avail_out > maxOutput_) {
+            throw EInflateLimit(maxOutput_);
+        }
+        if (result == Z_STREAM_END || stream.avail_out > 0) {
+            break;  // the end of the stream, or the input ended before it
         }
     }
     output.resize(output.size() - stream.avail_out);

@@ -258,7 +258,7 @@ TEST_F(ChatBoxTest, OffersTheContextMenuCommandsWithTheirState) {
         }
         return byCommand;
     };
-    std::unique_ptr<QMenu> menu = box.makeContextMenu(QPoint(390, 290));
+    auto menu = box.makeContextMenu(QPoint(390, 290));
     auto items = commands(*menu);
     ASSERT_EQ(items.size(), 5u);
     EXPECT_EQ(items[ChatBox::kCopyCommand]->text(), QStringLiteral("复制(&C)\tCtrl+C"));
@@ -270,14 +270,14 @@ TEST_F(ChatBoxTest, OffersTheContextMenuCommandsWithTheirState) {
     EXPECT_FALSE(items[ChatBox::kSavePictureCommand]->isEnabled()) << "no picture under the point";
     EXPECT_TRUE(items[ChatBox::kAutoScrollCommand]->isChecked());
 
-    items[ChatBox::kSelectAllCommand]->trigger();
+    box.runMenuCommand(ChatBox::kSelectAllCommand);
     menu = box.makeContextMenu(overPicture);
     items = commands(*menu);
     EXPECT_TRUE(items[ChatBox::kCopyCommand]->isEnabled());
     EXPECT_TRUE(items[ChatBox::kSavePictureCommand]->isEnabled());
 
     QSignalSpy scrollSwitch(&box, &ChatBox::autoScrollChanged);
-    items[ChatBox::kAutoScrollCommand]->trigger();
+    box.runMenuCommand(ChatBox::kAutoScrollCommand);
     EXPECT_FALSE(box.autoScroll());
     ASSERT_EQ(scrollSwitch.size(), 1);
     EXPECT_FALSE(scrollSwitch[0][0].toBool());
@@ -285,7 +285,7 @@ TEST_F(ChatBoxTest, OffersTheContextMenuCommandsWithTheirState) {
     EXPECT_FALSE(commands(*menu)[ChatBox::kAutoScrollCommand]->isChecked());
 
     QSignalSpy cleared(&box, &ChatBox::clearedByUser);
-    commands(*menu)[ChatBox::kClearCommand]->trigger();
+    box.runMenuCommand(ChatBox::kClearCommand);
     EXPECT_EQ(cleared.size(), 1);
     EXPECT_TRUE(text().isEmpty());
     EXPECT_TRUE(box.ledger().empty());

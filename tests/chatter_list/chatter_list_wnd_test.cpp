@@ -213,12 +213,12 @@ TEST_F(ChatterListTest, HidingTwiceAddsThenRemovesWithNoticesAndIcon) {
         {"允许此人聊天内容(&D)", u"您已取消对 Tom 聊天信息的过滤。", false, RowIcon::Female},
     };
     for (const auto& step : steps) {
-        const std::unique_ptr<QMenu> menu = list().contextMenuFor(1);
-        ASSERT_NE(menu, nullptr);
+        const auto menu = list().contextMenuFor(1);
+        ASSERT_TRUE(menu);
         QAction* filter = menuAction(*menu, MenuCommand::kFilterChatter);
         ASSERT_NE(filter, nullptr);
         EXPECT_EQ(filter->text(), QString::fromUtf8(step.menuText));
-        filter->trigger();
+        list().runCommand(filter->data().toInt());
         EXPECT_EQ(lines.back(), step.notice);
         EXPECT_EQ(config->isBlackListed("tom"), step.blackListed);
         EXPECT_EQ(list().rowIcon(rowOf(1)), step.icon);
@@ -320,13 +320,13 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ChatterListTest, OwnMenuGreysWhatCannotApplyToOneself) {
     open({});
     list().addChatter(chatter(kMe, u"me", 0, "me"), true);
-    const std::unique_ptr<QMenu> menu = list().contextMenuFor(kMe);
-    ASSERT_NE(menu, nullptr);
+    const auto menu = list().contextMenuFor(kMe);
+    ASSERT_TRUE(menu);
     EXPECT_FALSE(menuAction(*menu, MenuCommand::kPrivateChat)->isEnabled());
     EXPECT_FALSE(menuAction(*menu, MenuCommand::kFilterChatter)->isEnabled());
     EXPECT_TRUE(menuAction(*menu, MenuCommand::kChatterHistory)->isEnabled());
     EXPECT_EQ(menuAction(*menu, MenuCommand::kKick), nullptr);
-    EXPECT_EQ(list().contextMenuFor(77), nullptr);
+    EXPECT_FALSE(list().contextMenuFor(77));
 }
 
 TEST_F(ChatterListTest, SelectedRowBandAndRoleColourAreDrawn) {

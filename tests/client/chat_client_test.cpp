@@ -7,6 +7,8 @@
 #include "fakes/fake_windows.h"
 #include "fakes/server_packets.h"
 #include "protocol/commands/commands.h"
+#include "protocol/packet_fixtures.h"
+#include "protocol/tcp_packet.h"
 #include "util/byte_stream.h"
 #include "util/little_endian.h"
 #include "util/text_codec.h"
@@ -135,6 +137,20 @@ TEST(ChatClientLifecycleTest, ErrorsOfProcessorsShowInAnErrorInformationBoxAndAr
     EXPECT_EQ(shown[0].text, "没有这个房间");
     EXPECT_EQ(shown[0].caption, tekna::MessageCaption::Error);
     EXPECT_EQ(rig.log->messages(), std::vector<std::string>{"没有这个房间"});
+}
+
+// A compressed body that inflates past the largest legitimate body is an invalid packet: the
+// connection ends with its log line, no error box keeps it going.
+TEST(ChatClientLifecycleTest, BodyInflatingPastTheBoundEndsTheConnection) {
+    const std::vector<uint8_t> huge(TcpPacket::kMaxInflatedBody + 1, 0);
+    for (const uint16_t command : {12, 17, 18, 50}) {
+        SCOPED_TRACE(command);
+        ClientRig rig;
+        rig.attachWindows();
+        EXPECT_FALSE(rig.receive(chat::test::packetWithBody(command, huge, true)));
+        EXPECT_EQ(rig.log->messages(), std::vector<std::string>{"从服务器收到一个无效数据包"});
+        EXPECT_TRUE(rig.messages.shown().empty());
+    }
 }
 
 TEST(ChatClientLifecycleTest, UnknownCommandIsLoggedAndTheNextPacketOfTheReadIsHandled) {

@@ -54,6 +54,12 @@ INSTANTIATE_TEST_SUITE_P(
         FilterCase{"ClassicOverlap", {u"he", u"she", u"his", u"hers"}, u"ushers", true},
         FilterCase{"UnknownUnitBreaksPartialMatch", {u"ab"}, u"a-b", false},
         FilterCase{"SurrogatePairWord", {u"\U0001F600"}, u"a\U0001F600b", true},
+        FilterCase{"LongWordIsWholeText", {u"abcdef"}, u"ABCDEF", true},
+        FilterCase{"LongWordLacksItsLastUnit", {u"abcdef"}, u"abcdex abcde", false},
+        FilterCase{"LongWordsOpeningDiffersLater", {u"abcdx", u"abcdy"}, u"abcdz abcdy", true},
+        FilterCase{"ShortWordRightAfterLongOpening", {u"abcdz", u"dq"}, u"abcdq", true},
+        FilterCase{"ShortWordInsideLongWordsOpening", {u"abcdef", u"bc"}, u"xbcx", true},
+        FilterCase{"LongWordAfterManyOpenings", {u"aaab"}, u"aaaaaaaaab", true},
         FilterCase{"HalfOfSurrogatePairIsNotTheWord", {u"\U0001F600"}, u"\U0001F601", false}),
     [](const auto& param) { return std::string(param.param.name); });
 
@@ -74,13 +80,14 @@ TEST(TextFilter, ClearingRemovesEveryWordAndLaterWordsApply) {
     EXPECT_TRUE(filter.isRestricted(u"其他的"));
 }
 
-// Random words and texts over a small alphabet, so that overlaps and failure paths are frequent,
-// checked against a plain search of every word.
+// Random words and texts over a small alphabet, so that overlaps, failure paths and shared
+// openings are frequent, checked against a plain search of every word: short words and texts,
+// and words long enough to be found by their first four units.
 TEST(TextFilter, AgreesWithWordByWordSearch) {
     const std::u16string alphabet = u"abAB中文ａ";
     std::mt19937 random(12345);
-    auto randomText = [&](size_t maxLength) {
-        std::u16string text(random() % (maxLength + 1), u' ');
+    auto randomText = [&](size_t minLength, size_t maxLength) {
+        std::u16string text(minLength + random() % (maxLength - minLength + 1), u' ');
         for (auto& unit : text) {
             unit = alphabet[random() % alphabet.size()];
         }
@@ -92,20 +99,26 @@ TEST(TextFilter, AgreesWithWordByWordSearch) {
         }
         return text;
     };
-    for (int round = 0; round < 2000; ++round) {
-        TextFilter filter;
-        std::vector<std::u16string> words(random() % 6);
-        for (auto& word : words) {
-            word = randomText(4);
-            filter.addKeyword(word);
+    struct Shape {
+        size_t minWord, maxWord, maxText;
+    };
+    for (const Shape shape : {Shape{0, 4, 12}, Shape{3, 8, 40}}) {
+        for (int round = 0; round < 2000; ++round) {
+            TextFilter filter;
+            std::vector<std::u16string> words(random() % 6);
+            for (auto& word : words) {
+                word = randomText(shape.minWord, shape.maxWord);
+                filter.addKeyword(word);
+            }
+            const std::u16string text = randomText(0, shape.maxText);
+            bool expected = false;
+            for (const auto& word : words) {
+                expected = expected || (!word.empty() &&
+                                        folded(text).find(folded(word)) != std::u16string::npos);
+            }
+            ASSERT_EQ(filter.isRestricted(text), expected)
+                << "words up to " << shape.maxWord << ", round " << round;
         }
-        const std::u16string text = randomText(12);
-        bool expected = false;
-        for (const auto& word : words) {
-            expected = expected ||
-                       (!word.empty() && folded(text).find(folded(word)) != std::u16string::npos);
-        }
-        ASSERT_EQ(filter.isRestricted(text), expected) << "round " << round;
     }
 }
 

@@ -104,7 +104,7 @@ TEST(RepeatedSystemLine, ShowsThreeTimesAndRestartsCleanly) {
 TEST(LinkDetection, SplitsPlainTextAndLinks) {
     struct Case {
         std::u16string text;
-        std::vector<LinkedText> pieces;
+        std::pmr::vector<LinkedText> pieces;
     };
     const std::vector<Case> cases = {
         {u"no links here", {{u"no links here", false}}},
@@ -168,7 +168,8 @@ TEST(ChatMessageLayout, RolesWhispersAndStyles) {
     const std::vector<Case> cases = {
         {0, 0, u" 13:05:09\r\n", 0, 0},
         {AccountLevel::kVip, 4, u" 13:05:09(对小王悄悄说)\r\n", rgb(255, 0, 0), 0},
-        {AccountLevel::kInstructor | AccountLevel::kVip, 0, u" 13:05:09 <Morvex指导员> \r\n", rgb(128, 0, 128), 1},
+        {AccountLevel::kInstructor | AccountLevel::kVip, 0, u" 13:05:09 <Morvex指导员> \r\n",
+         rgb(128, 0, 128), 1},
         {AccountLevel::kRoomOwner, 0, u" 13:05:09 <房主> \r\n", rgb(0, 128, 0), 1},
         {AccountLevel::kRoomAdmin, 0, u" 13:05:09 <房间管理员> \r\n", rgb(0, 128, 0), 1},
         {AccountLevel::kSystemAdmin, 0, u" 13:05:09\r\n", rgb(0, 128, 128), 0},
@@ -187,7 +188,7 @@ TEST(ChatMessageLayout, RolesWhispersAndStyles) {
         EXPECT_EQ(layout.iconFlag, c.iconFlag) << c.roles;
         const size_t headerAt = c.iconFlag + 2;
         const auto& header = std::get<TextRun>(layout.runs.at(headerAt));
-        EXPECT_EQ(header.text, c.header) << c.roles;
+        EXPECT_EQ(std::u16string_view(header.text), c.header) << c.roles;
         EXPECT_EQ(header.style.colour, c.colour) << c.roles;
         const auto& body = std::get<TextRun>(layout.runs.at(headerAt + 2));
         const bool ownStyle = (c.roles & 0x66) != 0;
@@ -256,9 +257,9 @@ TEST(HistoryLayout, PagesOfTwenty) {
     const auto numbersOn = [&](int32_t page) {
         std::vector<std::u16string> headers;
         for (const ChatBoxRun& run : layoutHistoryPage(messages, page)) {
-            const auto& text = std::get<TextRun>(run).text;
+            const std::u16string_view text = std::get<TextRun>(run).text;
             if (text.starts_with(u"(")) {
-                headers.push_back(text.substr(0, text.find(u')') + 1));
+                headers.emplace_back(text.substr(0, text.find(u')') + 1));
             }
         }
         return headers;

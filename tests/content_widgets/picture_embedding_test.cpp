@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -349,7 +350,15 @@ TEST_F(EmbeddingTest, ShowsAPictureAtFullSizeInAViewerOfTheControl) {
     EXPECT_TRUE(viewer->isWindow());
     EXPECT_EQ(viewer->parentWidget(), &edit);
     EXPECT_TRUE(static_cast<PictureViewer*>(viewer)->isAnimating());
-    viewer->close();
+    // Centred over it, give or take the window frame, which is not known before it shows.
+    EXPECT_LE((viewer->frameGeometry().center() - edit.frameGeometry().center()).manhattanLength(),
+              8)
+        << "over the window of the control";
+
+    const QPointer<QWidget> open = viewer;
+    QTest::keyClick(viewer, Qt::Key_Escape);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(open.isNull()) << "Esc closes the viewer";
 }
 
 TEST(SavePictureDialog, OffersJpgBmpAndGifUnderTheChatTitleAndAsksBeforeOverwriting) {

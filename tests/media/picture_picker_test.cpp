@@ -199,7 +199,7 @@ TEST_F(PicturePickerTest, JpegEncodingFlattensAnimationsAndTransparency) {
 }
 
 TEST_F(PicturePickerTest, DialogOffersTheFourFiltersAndPreviewsPictures) {
-    const std::unique_ptr<QFileDialog> dialog = makePicturePickDialog(nullptr);
+    const auto dialog = makePicturePickDialog(nullptr);
     EXPECT_EQ(dialog->windowTitle(), QStringLiteral("选择图像文件..."));
     EXPECT_EQ(dialog->fileMode(), QFileDialog::ExistingFile);
     EXPECT_TRUE(dialog->testOption(QFileDialog::DontUseNativeDialog));

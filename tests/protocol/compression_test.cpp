@@ -67,4 +67,28 @@ TEST(Inflate, FailureNamesTheFunctionAndZlibsCode) {
                  "ZLib function \"inflateInit\" failed, error=-6");
 }
 
+// The limit holds at any point of the output: within the first chunk, at a chunk's end and past
+// several chunks (a 1024-byte chunk for small input, twice the input for large).
+TEST(Inflate, OutputPastTheLimitIsRefused) {
+    struct Case {
+        size_t plainSize;
+        size_t limit;
+        bool fits;
+    };
+    const Case cases[] = {
+        {100, 100, true},     {101, 100, false},     {1024, 1024, true},     {1025, 1024, false},
+        {50000, 50000, true}, {50001, 50000, false}, {50000, 1000000, true}, {0, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.plainSize) + " within " + std::to_string(c.limit));
+        const Bytes plain(c.plainSize, 'a');
+        const Bytes packed = zlibCompress(plain);
+        if (c.fits) {
+            EXPECT_EQ(tekna::Inflate(c.limit).process(packed), plain);
+        } else {
+            EXPECT_THROW(tekna::Inflate(c.limit).process(packed), tekna::EInflateLimit);
+        }
+    }
+}
+
 }  // namespace

@@ -159,4 +159,20 @@ TEST(TcpPacket, CorruptCompressedBodyRaisesTheInflateError) {
     }
 }
 
+// A body may inflate to the bound; one byte more is an invalid packet, whatever the decoder.
+TEST(TcpPacket, BodyInflatingPastTheBoundIsAnInvalidPacket) {
+    using Decoder = void (*)(std::span<const uint8_t>);
+    const std::vector<Decoder> decoders = {
+        [](std::span<const uint8_t> p) { TcpPacket::decodeHeadAndRecords(p); },
+        [](std::span<const uint8_t> p) { TcpPacket::decodeWideStringList(p); },
+        [](std::span<const uint8_t> p) { TcpPacket::decodeRawBytes(p); },
+    };
+    const Bytes atBound = packetWithBody(18, Bytes(TcpPacket::kMaxInflatedBody, 1), true);
+    const Bytes pastBound = packetWithBody(18, Bytes(TcpPacket::kMaxInflatedBody + 1, 1), true);
+    EXPECT_EQ(TcpPacket::decodeRawBytes(atBound).size(), TcpPacket::kMaxInflatedBody);
+    for (const Decoder decode : decoders) {
+        EXPECT_THROW(decode(pastBound), InvalidPacket);
+    }
+}
+
 }  // namespace

@@ -5,10 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <string>
 #include <vector>
 
 #include "content/widgets/chat_box.h"
+#include "content/widgets/window_placement.h"
 #include "storage/chat_record_file.h"
 #include "ui/dialogs/history_viewer_slots.h"
 
@@ -45,14 +48,13 @@ class HistoryViewerTest : public ::testing::Test {
     }
 
     static QString shown(const CHisChat& viewer) { return viewer.recordBox().toPlainText(); }
-    // Whether each page button may be pressed, in the order first, previous, next, last.
-    static std::vector<bool> enabledButtons(const CHisChat& viewer) {
-        std::vector<bool> enabled;
-        for (const Page page : {Page::First, Page::Previous, Page::Next, Page::Last}) {
-            enabled.push_back(viewer.button(page).isEnabled());
-        }
-        return enabled;
+    // The page buttons act on every page: none is greyed.
+    static bool allButtonsEnabled(const CHisChat& viewer) {
+        return std::all_of(kPageButtons.begin(), kPageButtons.end(),
+                           [&](Page page) { return viewer.button(page).isEnabled(); });
     }
+    static constexpr std::array<Page, 4> kPageButtons{Page::First, Page::Previous, Page::Next,
+                                                      Page::Last};
 
     QTemporaryDir dir_;
     ChatRecordFile records_;
@@ -70,27 +72,21 @@ TEST_F(HistoryViewerTest, PagesThroughFortyOneRecordsTwentyToAPage) {
         QString text;
         int firstShown;
         int lastShown;
-        std::vector<bool> enabled;
     };
     // The viewer opens on the newest page; each step presses a button and looks at the page.
     const std::vector<Step> steps = {
-        {Page::Next, 3, "3/3", 41, 41, {true, true, false, false}},  // stays on the last page
-        {Page::Previous, 2, "2/3", 21, 40, {true, true, true, true}},
-        {Page::First, 1, "1/3", 1, 20, {false, false, true, true}},
-        {Page::Previous, 1, "1/3", 1, 20, {false, false, true, true}},  // stays on the first
-        {Page::Next, 2, "2/3", 21, 40, {true, true, true, true}},
-        {Page::Last, 3, "3/3", 41, 41, {true, true, false, false}},
+        {Page::Next, 3, "3/3", 41, 41},  // stays on the last page
+        {Page::Last, 3, "3/3", 41, 41}, {Page::Previous, 2, "2/3", 21, 40},
+        {Page::First, 1, "1/3", 1, 20}, {Page::Previous, 1, "1/3", 1, 20},  // stays on the first
+        {Page::First, 1, "1/3", 1, 20}, {Page::Next, 2, "2/3", 21, 40},
+        {Page::Last, 3, "3/3", 41, 41},
     };
     EXPECT_EQ(viewer.currentPage(), 3);
     EXPECT_EQ(viewer.pageCount(), 3);
     EXPECT_EQ(viewer.pageText(), "3/3");
     for (const Step& step : steps) {
-        // A disabled button cannot be clicked; its command must still keep the page in range.
-        if (viewer.button(step.command).isEnabled()) {
-            viewer.button(step.command).click();
-        } else {
-            viewer.goTo(step.command);
-        }
+        ASSERT_TRUE(allButtonsEnabled(viewer)) << viewer.pageText().toStdString();
+        viewer.button(step.command).click();
         const QString text = shown(viewer);
         const QString label = viewer.pageText();
         EXPECT_EQ(viewer.currentPage(), step.page) << label.toStdString();
@@ -102,7 +98,6 @@ TEST_F(HistoryViewerTest, PagesThroughFortyOneRecordsTwentyToAPage) {
         }
         EXPECT_TRUE(text.contains(QStringLiteral("(%1) 2026-12-11 09:30:").arg(step.firstShown)));
         EXPECT_FALSE(text.contains(QStringLiteral("(%1) ").arg(step.lastShown + 1)));
-        EXPECT_EQ(enabledButtons(viewer), step.enabled) << label.toStdString();
     }
 }
 
@@ -117,7 +112,11 @@ TEST_F(HistoryViewerTest, PageCountsAndAnEmptyHistory) {
     CHisChat viewer(records_, {});
     EXPECT_EQ(viewer.pageText(), "1/1");
     EXPECT_TRUE(shown(viewer).isEmpty());
-    EXPECT_EQ(enabledButtons(viewer), std::vector<bool>(4, false));
+    for (const Page page : kPageButtons) {
+        ASSERT_TRUE(viewer.button(page).isEnabled());
+        viewer.button(page).click();
+        EXPECT_EQ(viewer.pageText(), "1/1");
+    }
 }
 
 TEST_F(HistoryViewerTest, FilterNumbersOnlyTheSendersRecords) {
@@ -190,6 +189,48 @@ TEST_F(HistoryViewerTest, SlotsReplaceTheirOwnKindAndCloseTogether) {
 
     viewers.reset();  // the room closes
     EXPECT_TRUE(carol.isNull());
+}
+
+TEST_F(HistoryViewerTest, ViewersOpenOverTheirOwnerAStepApart) {
+    QWidget owner;
+    owner.setGeometry(50, 40, 700, 540);  // inside the 800 x 600 offscreen screen
+    owner.show();
+    HistoryViewerSlots viewers;
+    CHisChat* room = viewers.openRoomHistory(records_, &owner);
+    EXPECT_EQ(room->frameGeometry().center(), owner.frameGeometry().center());
+    CHisChat* person = viewers.openPersonHistory(records_, "bob", &owner);
+    EXPECT_EQ(person->pos(), room->pos() + QPoint(kCascadeStep, kCascadeStep))
+        << "not exactly on top of the other viewer";
+    person = viewers.openPersonHistory(records_, "carol", &owner);
+    EXPECT_EQ(person->pos(), room->pos() + QPoint(kCascadeStep, kCascadeStep))
+        << "in the place of the viewer it replaces";
+    room = viewers.openRoomHistory(records_, &owner);
+    EXPECT_EQ(room->frameGeometry().center(), owner.frameGeometry().center());
+}
+
+TEST(WindowPlacement, CentresOverTheOwnerStepsAsideAndStaysOnTheScreen) {
+    const QRect screen(0, 0, 1000, 800);
+    const QRect owner(100, 100, 600, 500);
+    struct Case {
+        const char* name;
+        QRect owner;
+        QSize size;
+        std::vector<QPoint> taken;
+        QPoint expected;
+    };
+    const Case cases[] = {
+        {"centred", owner, {400, 300}, {}, {200, 200}},
+        {"a step aside from one", owner, {400, 300}, {{200, 200}}, {225, 225}},
+        {"two steps aside from two", owner, {400, 300}, {{225, 225}, {200, 200}}, {250, 250}},
+        {"a free centre is taken", owner, {400, 300}, {{225, 225}}, {200, 200}},
+        {"an owner off the left edge", {-500, 100, 600, 500}, {400, 300}, {}, {0, 200}},
+        {"an owner at the bottom right", {800, 700, 600, 500}, {400, 300}, {}, {600, 500}},
+        {"no step beyond the edge", {800, 700, 600, 500}, {400, 300}, {{600, 500}}, {600, 500}},
+        {"a window larger than the screen", owner, {1200, 900}, {}, {0, 0}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(placementOver(c.owner, c.size, screen, c.taken), c.expected) << c.name;
+    }
 }
 
 TEST_F(HistoryViewerTest, ViewersGoWithTheirOwner) {

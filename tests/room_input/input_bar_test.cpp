@@ -12,10 +12,14 @@
 #include <QMimeData>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextBlock>
 #include <QTextCursor>
+#include <QTextLayout>
+#include <functional>
 #include <optional>
 #include <ostream>
 #include <string>
+#include <tuple>
 #include <variant>
 #include <vector>
 
@@ -289,7 +293,7 @@ TEST_F(InputBarTest, ContextMenuGreysWhatCannotBeDone) {
     auto bar = makeBar();
     InputBox* box = bar->inputBox();
     const auto enabled = [&](int command) {
-        const std::unique_ptr<QMenu> menu = box->makeContextMenu();
+        const auto menu = box->makeContextMenu();
         for (QAction* action : menu->actions()) {
             if (action->data().toInt() == command) {
                 return action->isEnabled();
@@ -507,6 +511,111 @@ TEST_F(InputBarTest, ChosenStyleGoesToTheClientAndTheBox) {
     const QTextCharFormat format = bar->inputBox()->currentCharFormat();
     EXPECT_TRUE(format.fontItalic());
     EXPECT_EQ(format.foreground().color(), QColor(Qt::black)) << "stored without the grey";
+}
+
+// The style a character of the box is drawn in: its own format over the box's default (the
+// document's font, the box's text colour).
+struct DrawnStyle {
+    QColor colour;
+    QFont font;
+};
+
+DrawnStyle drawnStyleAt(const InputBox& box, int position) {
+    QTextCursor cursor(box.document());
+    cursor.setPosition(position + 1);
+    const QTextCharFormat format = cursor.charFormat();
+    return {format.hasProperty(QTextFormat::ForegroundBrush) ? format.foreground().color()
+                                                             : box.palette().color(QPalette::Text),
+            format.font().resolve(box.document()->defaultFont())};
+}
+
+TEST_F(InputBarTest, KeepsTheChosenStyleOnceTheBoxIsEmptied) {
+    TextStyle chosen;
+    chosen.colour = rgb(128, 128, 128);
+    chosen.size = 12;
+    chosen.bold = 1;
+    chosen.italic = 1;
+    const struct {
+        const char* name;
+        std::function<void(CInputDlg&)> empty;
+    } cases[] = {
+        {"select all, then Delete",
+         [](CInputDlg& bar) {
+             QTest::keyClick(bar.inputBox(), Qt::Key_A, kCtrl);
+             QTest::keyClick(bar.inputBox(), Qt::Key_Delete);
+         }},
+        {"select all, then type over it",
+         [](CInputDlg& bar) { QTest::keyClick(bar.inputBox(), Qt::Key_A, kCtrl); }},
+        {"Backspace over every character",
+         [](CInputDlg& bar) {
+             for (int i = 0; i < 3; ++i) {
+                 QTest::keyClick(bar.inputBox(), Qt::Key_Backspace);
+             }
+         }},
+        {"a send clears the box",
+         [this](CInputDlg& bar) {
+             now += 5000;
+             const size_t before = sent.size();
+             bar.send();
+             ASSERT_EQ(sent.size(), before + 1);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto bar = makeBar();
+        bar->show();
+        InputBox* box = bar->inputBox();
+        box->setFocus();
+        bar->applyChosenStyle(chosen);
+        for (const int round : {1, 2}) {  // typed after emptying it once, and twice
+            QTest::keyClicks(box, QStringLiteral("abc"));
+            c.empty(*bar);
+            QTest::keyClicks(box, QStringLiteral("d"));
+            ASSERT_EQ(box->toPlainText(), QStringLiteral("d")) << round;
+            const DrawnStyle drawn = drawnStyleAt(*box, 0);
+            EXPECT_EQ(drawn.colour, QColor(128, 128, 128)) << round;
+            EXPECT_TRUE(drawn.font.bold()) << round;
+            EXPECT_TRUE(drawn.font.italic()) << round;
+            EXPECT_EQ(drawn.font.pointSize(), 12) << round;
+            box->clearBox();
+        }
+    }
+}
+
+TEST_F(InputBarTest, ShowsAddressesTypedOrPastedAsLinks) {
+    auto bar = makeBar();
+    bar->show();
+    InputBox* box = bar->inputBox();
+    // The marks the box draws over its first paragraph: (start, length, address) of each link.
+    const auto links = [box] {
+        std::vector<std::tuple<int, int, QString>> found;
+        const QTextBlock block = box->document()->firstBlock();
+        for (const QTextLayout::FormatRange& range : block.layout()->formats()) {
+            if (range.format.isAnchor()) {
+                EXPECT_TRUE(range.format.fontUnderline());
+                found.emplace_back(range.start, range.length, range.format.anchorHref());
+            }
+        }
+        return found;
+    };
+    using Links = std::vector<std::tuple<int, int, QString>>;
+
+    QTest::keyClicks(box, QStringLiteral("see http://a.cn/x ok"));
+    EXPECT_EQ(links(), (Links{{4, 13, "http://a.cn/x"}}));
+    EXPECT_EQ(onlyText(box->content()), u"see http://a.cn/x ok") << "sent as typed";
+
+    QApplication::clipboard()->setText(QStringLiteral("和www.b.cn/k走"));
+    QTest::keyClick(box, Qt::Key_V, kCtrl);
+    EXPECT_EQ(links(), (Links{{4, 13, "http://a.cn/x"}, {21, 10, "www.b.cn/k"}}))
+        << "a link ends before the first Chinese character";
+
+    QTextCursor edit(box->document());
+    edit.setPosition(17);
+    edit.deleteChar();  // the space after the first address goes: the address runs on
+    EXPECT_EQ(links(), (Links{{4, 15, "http://a.cn/xok"}, {20, 10, "www.b.cn/k"}}));
+    edit.setPosition(4);
+    edit.deleteChar();  // "ttp://..." is no address
+    EXPECT_EQ(links(), (Links{{19, 10, "www.b.cn/k"}}));
 }
 
 }  // namespace

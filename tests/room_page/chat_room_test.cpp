@@ -2,9 +2,12 @@
 // count, nickname clicks, the rolling message and the chat records it keeps.
 #include "ui/room/chat_room.h"
 
+#include <QApplication>
+#include <QCursor>
 #include <QMenu>
 #include <QTest>
 #include <QTextEdit>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -14,6 +17,8 @@
 #include "client/fakes/fake_windows.h"
 #include "client/fakes/server_packets.h"
 #include "client/ports/hot_key_port.h"
+#include "content/widgets/document_pictures.h"
+#include "content_widgets/picture_fixtures.h"
 #include "storage/chat_record_file.h"
 #include "ui/room/affiche_and_chatter.h"
 #include "ui/room/affiche_dlg.h"
@@ -39,6 +44,12 @@ class NoHotKey : public HotKeyPort {
 };
 constexpr int32_t kRoom = 7;
 
+class NoVipWindows : public AdminMainWindow {
+  public:
+    void postVipGift(int32_t, const ChatterRecord&) override {}
+    void postRandomVipDraw(int32_t) override {}
+};
+
 class ChatRoomTest : public ::testing::Test {
   protected:
     void SetUp() override { ui::ensureUiResources(); }
@@ -53,7 +64,7 @@ class ChatRoomTest : public ::testing::Test {
         EXPECT_TRUE(rig.receive(buildPacket(cmd::EnterRoomAnswer{kRoom, 0, ""})));
         EXPECT_TRUE(rig.receive(fakes::chatterList(kRoom, people)));
         page = std::make_unique<CChatRoom>(
-            *rig.client, RoomPageServices{rig.messages, hotKey, admin},
+            *rig.client, RoomPageServices{rig.messages, hotKey, admin, adminMainWindow},
             RoomPageValues{kRoom, QStringLiteral("大厅"), privateRoom, 0x08});
         page->replaceChatters(people, std::vector<bool>(people.size(), true));
         page->resize(790, 600);
@@ -73,6 +84,7 @@ class ChatRoomTest : public ::testing::Test {
     fakes::ClientRig rig;
     test::KeepingClientAdminLink adminLink{*rig.client, rig.mainWindow, rig.prompts};
     AdminRequests admin{adminLink};
+    NoVipWindows adminMainWindow;
     NoHotKey hotKey;
     std::vector<ChatterRecord> people = {chatter(kOwnId, "tester", u"me"),
                                          chatter(200, "other", u"小王"),
@@ -157,8 +169,8 @@ TEST_F(ChatRoomTest, OwnRolesToldAfterThePageWasMadeReachTheInputBarAndTheList) 
 TEST_F(ChatRoomTest, RoomMenuFollowsTheUsersRoles) {
     {
         CChatRoom& room = open(AccountLevel::kSystemAdmin);
-        const std::unique_ptr<QMenu> menu = room.makeRoomMenu();
-        ASSERT_NE(menu, nullptr);
+        const auto menu = room.makeRoomMenu();
+        ASSERT_TRUE(menu);
         const QList<QAction*> actions = menu->actions();
         const auto notify = std::find_if(actions.begin(), actions.end(), [](const QAction* action) {
             return action->data().toInt() == MenuCommand::kNotifyRoomList;
@@ -176,10 +188,28 @@ TEST_F(ChatRoomTest, RoomMenuFollowsTheUsersRoles) {
     test::KeepingClientAdminLink ordinaryLink{*ordinary.client, ordinary.mainWindow,
                                               ordinary.prompts};
     AdminRequests ordinaryAdmin{ordinaryLink};
-    CChatRoom plain(*ordinary.client, RoomPageServices{ordinary.messages, hotKey, ordinaryAdmin},
+    CChatRoom plain(*ordinary.client,
+                    RoomPageServices{ordinary.messages, hotKey, ordinaryAdmin, adminMainWindow},
                     RoomPageValues{kRoom, QStringLiteral("大厅"), false, 0x08});
-    EXPECT_EQ(plain.makeRoomMenu(), nullptr);
+    EXPECT_FALSE(plain.makeRoomMenu());
     EXPECT_TRUE(ordinary.messages.shown().empty());
+}
+
+TEST_F(ChatRoomTest, RoomMenuOpensUpwardFromThePointer) {
+    CChatRoom& room = open(AccountLevel::kSystemAdmin);
+    const QPoint pointer(300, 450);
+    QCursor::setPos(pointer);
+    QRect shownAt;
+    QTimer::singleShot(0, [&] {
+        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+            shownAt = menu->geometry();
+            menu->close();
+        }
+    });
+    room.inputDlg()->button(CInputDlg::kRoomMenuButtonId)->click();
+    ASSERT_FALSE(shownAt.isEmpty());
+    EXPECT_EQ(shownAt.left(), pointer.x());
+    EXPECT_EQ(shownAt.top() + shownAt.height(), pointer.y()) << "its bottom edge at the pointer";
 }
 
 TEST_F(ChatRoomTest, RollingTickShowsTheRoomsRollingMessage) {
@@ -199,7 +229,8 @@ TEST_F(ChatRoomTest, ChatMessagesAreKeptAndSavedWhenThePageCloses) {
     KeptChatMessage kept;
     kept.account = "other";
     kept.nickname = u"小王";
-    kept.sections = {1, 2, 3};
+    const uint8_t sections[] = {1, 2, 3};
+    kept.sections = sections;
     ChatMessageLayoutInput layout;
     layout.speakerNickname = u"小王";
     room.appendChatMessage(200, layoutChatMessage(std::move(layout)), kept);
@@ -213,6 +244,25 @@ TEST_F(ChatRoomTest, ChatMessagesAreKeptAndSavedWhenThePageCloses) {
     saved.load();
     ASSERT_EQ(saved.count(""), 1u);
     EXPECT_EQ(saved.count("other"), 1u);
+}
+
+TEST_F(ChatRoomTest, ClosesWhileAnAnimatedPicturePlays) {
+    CChatRoom& room = open();
+    ChatMessageLayoutInput layout;
+    layout.speakerNickname = u"小王";
+    const QByteArray gif = test::animatedGif();
+    layout.sections = {DrawPictureSection{std::vector<uint8_t>(gif.begin(), gif.end())}};
+    room.appendChatMessage(200, layoutChatMessage(std::move(layout)), KeptChatMessage{});
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&room));
+    const std::vector<EmbeddedObject> embedded = embeddedObjects(*room.chatBox()->document());
+    ASSERT_FALSE(embedded.empty());
+    const QPointer<PictureObject> animated = embedded.back().picture;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return animated && animated->isAnimationRunning(); }, 2000));
+
+    page.reset();
+    QTest::qWait(160);  // several frames of 50 ms
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(animated.isNull());
 }
 
 }  // namespace

@@ -15,11 +15,12 @@ using namespace std::chrono_literals;
 
 constexpr int32_t kRoom = 9;
 
-KeptChatMessage message(std::string account) {
+KeptChatMessage message(std::string_view account) {
+    static constexpr uint8_t kSections[] = {1, 0, 0, 0};
     KeptChatMessage kept;
-    kept.account = std::move(account);
+    kept.account = account;
     kept.nickname = u"某人";
-    kept.sections = {1, 0, 0, 0};
+    kept.sections = kSections;
     return kept;
 }
 

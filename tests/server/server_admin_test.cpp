@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "admin/admin_time.h"
+#include "admin/room_limit.h"
 #include "server_test_client.h"
+#include "util/byte_stream.h"
 
 namespace servertest {
 namespace {
@@ -154,6 +156,114 @@ TEST_F(ServerAdmin, ForbidLoginRemovesTheChatterAndKeepsThemOut) {
     owner->expect<cmd::ChatterLeft>();
     demo->send(cmd::EnterRoom{2, recordFor("x")});
     EXPECT_EQ(demo->expect<cmd::EnterRoomAnswer>().result, 3);
+}
+
+TEST_F(ServerAdmin, ResetNicknameGivesTheChatterTheAccountAsNickname) {
+    auto owner = loggedIn("owner");
+    auto demo = loggedIn("demo");
+    auto other = loggedIn("demo2");
+    owner->enter(2);
+    const auto demoRecord = demo->enter(2, "小名");
+    const auto otherRecord = other->enter(2, "别名");
+    owner->drain();
+    demo->drain();
+    other->drain();
+
+    other->send(cmd::ResetNickname{2, demoRecord});
+    EXPECT_EQ(other->expect<cmd::FailWithMessage>().text, u"您没有执行此操作的权限");
+
+    owner->send(cmd::ResetNickname{2, demoRecord});
+    for (TestClient* client : {owner.get(), demo.get(), other.get()}) {
+        const auto changed = client->expect<cmd::ChatterRecordChanged>();
+        EXPECT_EQ(changed.roomId, 2u);
+        EXPECT_EQ(changed.record.chatterId, demoRecord.chatterId);
+        EXPECT_EQ(changed.record.nickname, u"demo");
+    }
+
+    // Somebody who has left the room meanwhile.
+    other->send(cmd::LeaveRoom{2});
+    owner->expect<cmd::ChatterLeft>();
+    owner->send(cmd::ResetNickname{2, otherRecord});
+    EXPECT_EQ(owner->expect<cmd::FailWithMessage>().text, u"对方已不在这个房间里");
+}
+
+TEST_F(ServerAdmin, DeletingOneIdentifierOfALimitKeepsItsOthers) {
+    auto owner = loggedIn("owner");
+    auto demo = loggedIn("demo");
+    owner->enter(2);
+    demo->enter(2);
+    owner->drain();
+    demo->drain();
+    const chat::MacAddress mac{1, 2, 3, 4, 5, 6};
+    const uint32_t range = 0x0002010A;  // 10.1.2.0
+    const uint32_t classC = 0x00FFFFFF;
+    // Which identifiers room 2 restricts now: "a" account, "m" MAC, "i" IP range.
+    const auto held = [&] {
+        owner->send(cmd::QueryRoomLimits{cmd::LimitKind::Mute, 2});
+        const auto reply = owner->expect<cmd::RoomLimits>();
+        chat::RoomLimitList limits;
+        tekna::InputByteStream in(reply.limitStream);
+        limits.read(in);
+        std::string kinds;
+        const auto rooms = limits.entries();
+        if (const auto room = rooms.find(2); room != rooms.end()) {
+            kinds += room->second->accounts().contains("demo") ? "a" : "";
+            kinds += room->second->macs().contains(mac) ? "m" : "";
+            kinds += room->second->ipRanges().contains(chat::IpRange(range, classC)) ? "i" : "";
+        }
+        return kinds;
+    };
+    const auto deleteOnly = [&](cmd::LimitTarget target) {
+        owner->send(cmd::DeleteRoomLimit{cmd::LimitKind::Mute, 2, std::move(target)});
+    };
+    const auto demoMayTalk = [&] {
+        demo->send(chatMessage(2, 0, u"说话"));
+        const Bytes answer = demo->next();
+        owner->drain();
+        return PacketHeader::read(answer.data()).command ==
+               static_cast<uint16_t>(chat::CommandId::ChatMessage);
+    };
+
+    // A mute from the chatter menu: account, MAC and IP range in one request.
+    auto mute = limitOn(2, "demo", cmd::LimitKind::Mute);
+    mute.target.mac = mac;
+    mute.target.ip = range;
+    mute.target.mask = classC;
+    owner->send(mute);
+    EXPECT_EQ(held(), "ami");
+    EXPECT_FALSE(demoMayTalk());
+
+    deleteOnly({"", mac, 0, 0});
+    EXPECT_EQ(held(), "ai");
+    EXPECT_FALSE(demoMayTalk());
+    deleteOnly({"demo", {}, 0, 0});
+    EXPECT_EQ(held(), "i");
+    EXPECT_TRUE(demoMayTalk());
+    // Another kind, or a range under another mask, is not this one.
+    owner->send(cmd::DeleteRoomLimit{cmd::LimitKind::ForbidLogin, 2, {"", {}, range, classC}});
+    deleteOnly({"", {}, range, 0x0000FFFF});
+    EXPECT_EQ(held(), "i");
+    deleteOnly({"", {}, range, classC});
+    EXPECT_EQ(held(), "");
+}
+
+TEST_F(ServerAdmin, ClearingExpiredLimitsKeepsTheRunningOnes) {
+    auto owner = loggedIn("owner");
+    owner->enter(2);
+    owner->drain();
+    auto expired = limitOn(2, "gone", cmd::LimitKind::Mute);
+    expired.end = {2001, 1, 1, 1, 0, 0, 0, 0};
+    owner->send(expired);
+    owner->send(limitOn(2, "running", cmd::LimitKind::Mute));
+    owner->send(cmd::ClearExpiredRoomLimits{});
+    owner->send(cmd::QueryRoomLimits{cmd::LimitKind::Mute, 2});
+    const auto reply = owner->expect<cmd::RoomLimits>();
+    chat::RoomLimitList limits;
+    tekna::InputByteStream in(reply.limitStream);
+    limits.read(in);
+    ASSERT_TRUE(limits.entries().contains(2));
+    EXPECT_EQ(limits.entries().at(2)->accounts().size(), 1u);
+    EXPECT_TRUE(limits.entries().at(2)->accounts().contains("running"));
 }
 
 TEST_F(ServerAdmin, OwnersAdministratorsAndRights) {

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "widget_test_support.h"
 
 namespace chat {
@@ -32,6 +34,24 @@ TEST_F(HyperLinkCtrlTest, DrawsBlueUnderlinedTextWithTheHandCursor) {
     const QImage shown = render(*link_);
     EXPECT_TRUE(hasColour(shown, QColor(0, 0, 255)));
     EXPECT_FALSE(hasColour(shown, QColor(255, 0, 0)));
+}
+
+TEST_F(HyperLinkCtrlTest, DrawsTheUnderlineBelowChineseText) {
+    for (const QString& text : {QStringLiteral("添加"), QStringLiteral("打开客服页面")}) {
+        link_->setText(text);
+        link_->resize(link_->sizeHint());
+        const QImage shown = render(*link_);
+        // The underline: a row in the link colour across (nearly) the whole text.
+        int widestRun = 0;
+        for (int y = 0; y < shown.height(); ++y) {
+            int run = 0;
+            for (int x = 0; x < shown.width(); ++x) {
+                run = shown.pixelColor(x, y) == QColor(0, 0, 255) ? run + 1 : 0;
+                widestRun = std::max(widestRun, run);
+            }
+        }
+        EXPECT_GE(widestRun, shown.width() * 9 / 10) << text.toStdString();
+    }
 }
 
 TEST_F(HyperLinkCtrlTest, TurnsRedWhilePointedAtAndBackOnLeaving) {

@@ -3,6 +3,7 @@
 // addressee list, its announcement pane, its input rules and its rolling-message timer.
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,13 +15,14 @@
 
 namespace chat {
 
-// A shown chat message as the room's chat record store keeps it.
+// A shown chat message as the room's chat record store keeps it. The texts and the sections refer
+// to the received packet and the room's chatters: valid during appendChatMessage only.
 struct KeptChatMessage {
-    SystemTime time;      // as the sender's message carries it
-    std::string account;  // the sender's, GBK
-    std::u16string nickname;
+    SystemTime time;           // as the sender's message carries it
+    std::string_view account;  // the sender's, GBK
+    std::u16string_view nickname;
     bool whisperToUser = false;
-    std::vector<uint8_t> sections;
+    std::span<const uint8_t> sections;
     TextStyle style;
 };
 

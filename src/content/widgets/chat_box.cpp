@@ -249,33 +249,45 @@ void ChatBox::nextRepetition() {
     }
 }
 
-std::unique_ptr<QMenu> ChatBox::makeContextMenu(QPoint viewportPoint) {
-    auto menu = std::make_unique<QMenu>(this);
+tekna::ModalWindow<QMenu> ChatBox::makeContextMenu(QPoint viewportPoint) {
+    tekna::ModalWindow<QMenu> menu(new QMenu(this));
     QAction* copyAction = addCommand(*menu, QStringLiteral("复制(&C)\tCtrl+C"), kCopyCommand);
     copyAction->setEnabled(textCursor().hasSelection());
-    connect(copyAction, &QAction::triggered, this, &QTextEdit::copy);
-    connect(addCommand(*menu, QStringLiteral("全选(&A)\tCtrl+A"), kSelectAllCommand),
-            &QAction::triggered, this, &QTextEdit::selectAll);
+    addCommand(*menu, QStringLiteral("全选(&A)\tCtrl+A"), kSelectAllCommand);
     menu->addSeparator();
     QAction* save = addCommand(*menu, QStringLiteral("图片另存为(&S)"), kSavePictureCommand);
-    const QPointer<PictureObject> picture = pictureAt(*this, viewportPoint);
-    save->setEnabled(picture != nullptr);
-    connect(save, &QAction::triggered, this, [this, picture] {
-        if (picture) {
-            savePictureAs(this, *picture);
-        }
-    });
+    save->setEnabled(pictureAt(*this, viewportPoint) != nullptr);
     menu->addSeparator();
-    connect(addCommand(*menu, QStringLiteral("清屏"), kClearCommand), &QAction::triggered, this,
-            [this] {
-                clearBox();
-                emit clearedByUser();
-            });
+    addCommand(*menu, QStringLiteral("清屏"), kClearCommand);
     QAction* scroll = addCommand(*menu, QStringLiteral("是否自动滚屏"), kAutoScrollCommand);
     scroll->setCheckable(true);
     scroll->setChecked(autoScroll_);
-    connect(scroll, &QAction::triggered, this, [this] { setAutoScroll(!autoScroll_); });
     return menu;
+}
+
+void ChatBox::runMenuCommand(int command, PictureObject* picture) {
+    switch (command) {
+        case kCopyCommand:
+            copy();
+            break;
+        case kSelectAllCommand:
+            selectAll();
+            break;
+        case kSavePictureCommand:
+            if (picture != nullptr) {
+                savePictureAs(this, *picture);
+            }
+            break;
+        case kClearCommand:
+            clearBox();
+            emit clearedByUser();
+            break;
+        case kAutoScrollCommand:
+            setAutoScroll(!autoScroll_);
+            break;
+        default:
+            break;
+    }
 }
 
 void ChatBox::contextMenuEvent(QContextMenuEvent* event) {
@@ -283,8 +295,10 @@ void ChatBox::contextMenuEvent(QContextMenuEvent* event) {
     if (!contextMenuEnabled_ || linkPositionAt(event->pos()) >= 0) {
         return;
     }
-    const std::unique_ptr<QMenu> menu = makeContextMenu(event->pos());
-    menu->exec(event->globalPos());
+    const QPointer<PictureObject> picture = pictureAt(*this, event->pos());
+    if (const QAction* chosen = makeContextMenu(event->pos()).exec(event->globalPos(), this)) {
+        runMenuCommand(chosen->data().toInt(), picture);
+    }
 }
 
 int ChatBox::linkPositionAt(QPoint viewportPoint) const {

@@ -29,11 +29,13 @@
 #include "content/repeated_system_line.h"
 #include "content/widgets/chat_box_renderer.h"
 #include "content/widgets/link_prompt.h"
+#include "util/widgets/modal_window.h"
 
-class QMenu;
 class QMimeData;
 
 namespace chat {
+
+class PictureObject;
 
 // How a link in the box was clicked.
 enum class LinkClick { LeftPress, LeftDoubleClick, RightPress };
@@ -91,8 +93,11 @@ class ChatBox : public QTextEdit {
     void applyPendingTrim();
     bool trimPending() const { return !pendingRemovals_.empty(); }
 
-    // The context menu as it opens at the point of the viewport.
-    std::unique_ptr<QMenu> makeContextMenu(QPoint viewportPoint);
+    // The context menu as it opens at the point of the viewport; its entries carry the commands.
+    tekna::ModalWindow<QMenu> makeContextMenu(QPoint viewportPoint);
+    // A command of that menu, run once the menu has closed; `picture` is the one under the point
+    // where the menu opened (saving needs it).
+    void runMenuCommand(int command, PictureObject* picture = nullptr);
     // A click on the link at the document position, as the mouse handlers report it.
     void linkClicked(LinkClick click, int position);
     // The open link prompt, if any.

@@ -16,8 +16,8 @@ namespace {
 // Paragraph indents come in twips; the box draws at 96 dots per inch (15 twips a pixel).
 constexpr double kTwipsPerPixel = 15.0;
 
-QString paragraphText(const std::u16string& text) {
-    QString converted = QString::fromStdU16String(text);
+QString paragraphText(std::u16string_view text) {
+    QString converted = QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
     converted.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     converted.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     return converted;

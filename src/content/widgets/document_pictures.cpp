@@ -250,7 +250,13 @@ void DocumentPictures::collectRemoved() {
         }
         it->second.picture->stopAnimation();
         it->second.drawnAt.clear();
-        it = undoCanReturnThem ? std::next(it) : pictures_.erase(it);
+        if (undoCanReturnThem) {
+            ++it;
+            continue;
+        }
+        // Callers may still hold the picture while this runs (a slot of its own signal).
+        it->second.picture.release()->deleteLater();
+        it = pictures_.erase(it);
     }
 }
 

@@ -4,7 +4,8 @@
 // the id under which this registry keeps the picture. The registry is a child of its document; it
 // draws the pictures (as the layout's handler of the object type), repaints the area of an
 // animated picture on each new frame, and lets go of pictures whose character has left the
-// document: their animation stops at once, their bytes go when undo can no longer bring them back.
+// document: their animation stops at once, and they go (by deleteLater) when undo can no longer
+// bring them back.
 //
 // It follows where each picture's character lies from the document's change reports, so a change
 // costs the length of the changed range plus the pictures after it, never a walk of the whole

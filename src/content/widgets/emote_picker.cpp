@@ -13,6 +13,7 @@
 #include <string>
 
 #include "content/widgets/emote_folder.h"
+#include "util/widgets/modal_window.h"
 
 namespace chat {
 
@@ -132,7 +133,8 @@ bool EmotePicker::open(QWidget* anchorButton, QWidget* inputBox, int roomId) {
     try {
         prepare();
     } catch (const std::exception& error) {
-        QMessageBox::critical(anchorButton, QString(), QString::fromUtf8(error.what()));
+        tekna::execMessageBox(QMessageBox::Critical, QString(), QString::fromUtf8(error.what()),
+                              QMessageBox::Ok, anchorButton);
         return false;
     }
     roomId_ = roomId;

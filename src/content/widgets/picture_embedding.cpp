@@ -14,6 +14,7 @@
 #include <QTextCursor>
 #include <QTextEdit>
 #include <exception>
+#include <memory>
 
 #include "content/widgets/dialog_name_filters.h"
 #include "content/widgets/document_pictures.h"
@@ -27,9 +28,10 @@ namespace {
 // The caret-based variants: embed at the control's caret and leave the caret after the picture.
 template <typename Embed>
 bool embedAtCaret(QTextEdit& edit, Embed embed) {
+    const QPointer<QTextEdit> alive(&edit);  // a failure is told in a modal message box
     QTextCursor cursor = edit.textCursor();
     const bool embedded = embed(cursor);
-    if (embedded) {
+    if (embedded && alive) {
         edit.setTextCursor(cursor);
     }
     return embedded;
@@ -52,8 +54,9 @@ bool embedPictureBytes(QTextCursor& cursor, const QByteArray& bytes, int mode) {
         DocumentPictures::of(*cursor.document()).insert(cursor, std::move(picture));
         return true;
     } catch (const std::exception&) {
-        QMessageBox::critical(QApplication::activeWindow(), QString(),
-                              QStringLiteral("在添加图片的过程中出现一个错误"));
+        tekna::execMessageBox(QMessageBox::Critical, QString(),
+                              QStringLiteral("在添加图片的过程中出现一个错误"), QMessageBox::Ok,
+                              QApplication::activeWindow());
         return true;
     }
 }
@@ -149,8 +152,8 @@ QWidget* showPicture(QTextEdit& edit, PictureObject& picture) {
     return viewer;
 }
 
-std::unique_ptr<QFileDialog> makeSavePictureDialog(QWidget* owner) {
-    auto dialog = std::make_unique<QFileDialog>(owner, QStringLiteral("选择文件名..."));
+tekna::ModalWindow<QFileDialog> makeSavePictureDialog(QWidget* owner) {
+    tekna::ModalWindow<QFileDialog> dialog(new QFileDialog(owner, QStringLiteral("选择文件名...")));
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     dialog->setFileMode(QFileDialog::AnyFile);
     setDialogNameFilters(*dialog, kSaveFilters, PatternCase::AsWritten);
@@ -158,14 +161,16 @@ std::unique_ptr<QFileDialog> makeSavePictureDialog(QWidget* owner) {
     return dialog;
 }
 
-bool savePictureAs(QWidget* owner, const PictureObject& picture) {
-    const std::unique_ptr<QFileDialog> dialog = makeSavePictureDialog(owner);
-    if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty()) {
+bool savePictureAs(QWidget* owner, PictureObject& picture) {
+    // The picture may leave the box (trimmed, or its room closed) while the dialog is open.
+    const tekna::ModalWindow<QFileDialog> dialog = makeSavePictureDialog(owner);
+    if (dialog.exec(&picture) != QDialog::Accepted || dialog->selectedFiles().isEmpty()) {
         return false;
     }
     const QString path = dialog->selectedFiles().constFirst();
     if (!picture.saveToFile(path)) {
-        QMessageBox::critical(owner, QString(), QStringLiteral("图片保存失败：") + path);
+        tekna::execMessageBox(QMessageBox::Critical, QString(),
+                              QStringLiteral("图片保存失败：") + path, QMessageBox::Ok, owner);
         return false;
     }
     return true;

@@ -2,13 +2,14 @@
 // Putting pictures into rich text controls, finding the picture under a point, showing a picture
 // in its viewer and saving it under a name the user picks.
 #include <QByteArray>
+#include <QFileDialog>
 #include <QPoint>
 #include <QString>
 #include <QStringList>
-#include <memory>
 #include <optional>
 
-class QFileDialog;
+#include "util/widgets/modal_window.h"
+
 class QImage;
 class QTextCursor;
 class QTextEdit;
@@ -52,9 +53,10 @@ QWidget* showPicture(QTextEdit& edit, PictureObject& picture);
 
 // The save dialog of "save picture as": title "选择文件名...", the jpg, bmp and gif filters,
 // default suffix "jpg", asking before it overwrites a file.
-std::unique_ptr<QFileDialog> makeSavePictureDialog(QWidget* owner);
+tekna::ModalWindow<QFileDialog> makeSavePictureDialog(QWidget* owner);
 // Runs the save dialog and writes the picture's bytes to the chosen file; a failed write is
-// reported in an error box. False when the user cancels or the write fails.
-bool savePictureAs(QWidget* owner, const PictureObject& picture);
+// reported in an error box. False when the user cancels, the write fails or the picture went away
+// while the dialog was open.
+bool savePictureAs(QWidget* owner, PictureObject& picture);
 
 }  // namespace chat

@@ -4,8 +4,24 @@
 #include <QImageReader>
 #include <QMovie>
 #include <QSaveFile>
+#include <utility>
 
 namespace chat {
+
+// A running animation: the movie and the buffer it reads the picture from, which goes after it.
+class PictureObject::Animation : public QObject {
+  public:
+    explicit Animation(const QByteArray& bytes) {
+        input_.setData(bytes);
+        movie_.setDevice(&input_);
+        movie_.setCacheMode(QMovie::CacheNone);
+    }
+    QMovie& movie() { return movie_; }
+
+  private:
+    QBuffer input_;
+    QMovie movie_;
+};
 
 std::unique_ptr<PictureObject> PictureObject::load(const QByteArray& bytes, int mode,
                                                    const QString& sourceFileName) {
@@ -32,7 +48,9 @@ PictureObject::PictureObject(QByteArray bytes, QImage firstFrame, bool animated,
       mode_(mode),
       sourceFileName_(std::move(sourceFileName)) {}
 
-PictureObject::~PictureObject() = default;
+PictureObject::~PictureObject() {
+    stopAnimation();
+}
 
 bool PictureObject::saveToFile(const QString& path) const {
     QSaveFile file(path);
@@ -55,8 +73,8 @@ QSize PictureObject::drawnSize() const {
 }
 
 QImage PictureObject::currentFrame() const {
-    if (movie_ != nullptr) {
-        QImage frame = movie_->currentImage();
+    if (animation_ != nullptr) {
+        QImage frame = animation_->movie().currentImage();
         if (!frame.isNull()) {
             return frame;
         }
@@ -65,20 +83,25 @@ QImage PictureObject::currentFrame() const {
 }
 
 void PictureObject::startAnimation() {
-    if (!animated_ || movie_ != nullptr) {
+    if (!animated_ || animation_ != nullptr) {
         return;
     }
-    movieInput_ = std::make_unique<QBuffer>();
-    movieInput_->setData(bytes_);
-    movie_ = std::make_unique<QMovie>(movieInput_.get());
-    movie_->setCacheMode(QMovie::CacheNone);
-    connect(movie_.get(), &QMovie::frameChanged, this, &PictureObject::frameChanged);
-    movie_->start();
+    animation_ = new Animation(bytes_);
+    connect(&animation_->movie(), &QMovie::frameChanged, this, &PictureObject::frameChanged);
+    // The first frame is reported from inside start(); its receiver may stop the animation again.
+    animation_->movie().start();
 }
 
 void PictureObject::stopAnimation() {
-    movie_.reset();
-    movieInput_.reset();
+    if (animation_ == nullptr) {
+        return;
+    }
+    Animation* ending = std::exchange(animation_, nullptr);
+    // A movie stopped inside its frame signal does not start its timer again when the signal
+    // returns; it is destroyed once that code has run.
+    ending->movie().stop();
+    ending->movie().disconnect(this);
+    ending->deleteLater();
 }
 
 }  // namespace chat

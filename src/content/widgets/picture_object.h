@@ -2,15 +2,16 @@
 // The picture object that the rich text controls embed: the picture's bytes as they were given
 // (JPEG, GIF, BMP, PNG, anything Qt's image readers know), decoded once to check them and to learn
 // the size; animated pictures play through a QMovie that exists only while the animation runs.
+//
+// A movie is never destroyed at once: stopping it (or destroying its picture) ends its signals and
+// hands it to deleteLater. The movie stops a picture from its own frame signal when the picture
+// has left its document, and a movie destroyed there goes on to restart its freed timer.
 #include <QByteArray>
 #include <QImage>
 #include <QObject>
 #include <QSize>
 #include <QString>
 #include <memory>
-
-class QBuffer;
-class QMovie;
 
 namespace chat {
 
@@ -56,10 +57,11 @@ class PictureObject : public QObject {
     QImage currentFrame() const;
 
     // Animated pictures only; starting a running animation or stopping a stopped one does nothing.
-    // Stopping frees the decoder of the animation.
+    // Stopping frees the decoder of the animation once the event loop turns; either may be called
+    // from a slot of frameChanged.
     void startAnimation();
     void stopAnimation();
-    bool isAnimationRunning() const { return movie_ != nullptr; }
+    bool isAnimationRunning() const { return animation_ != nullptr; }
 
   signals:
     // A new frame of the animation is ready.
@@ -74,8 +76,8 @@ class PictureObject : public QObject {
     bool animated_;
     int mode_;
     QString sourceFileName_;
-    std::unique_ptr<QBuffer> movieInput_;
-    std::unique_ptr<QMovie> movie_;
+    class Animation;
+    Animation* animation_ = nullptr;  // goes by deleteLater only
 };
 
 }  // namespace chat

@@ -1,12 +1,14 @@
 #include "content/widgets/picture_viewer.h"
 
 #include <QBuffer>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMovie>
 #include <QPixmap>
 #include <QScreen>
 
 #include "content/widgets/picture_object.h"
+#include "content/widgets/window_placement.h"
 
 namespace chat {
 
@@ -36,11 +38,20 @@ PictureViewer::PictureViewer(const PictureObject& picture, QWidget* owner)
         wanted = wanted.boundedTo(screen->availableSize() * 9 / 10);
     }
     resize(wanted.expandedTo(QSize(120, 80)));
+    placeOverOwner(*this, owner);
 }
 
 PictureViewer::~PictureViewer() {
     // The label must not draw a movie that is already gone.
     picture_->setMovie(nullptr);
+}
+
+void PictureViewer::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) {
+        close();
+        return;
+    }
+    QScrollArea::keyPressEvent(event);
 }
 
 }  // namespace chat

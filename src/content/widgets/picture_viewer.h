@@ -1,6 +1,7 @@
 #pragma once
 // A window that shows one picture at full size (animated GIFs play), with scroll bars when the
-// picture is larger than the screen allows. It deletes itself when closed.
+// picture is larger than the screen allows. It opens over its owner's window, closes on Esc and
+// deletes itself when closed.
 #include <QScrollArea>
 #include <memory>
 
@@ -21,6 +22,9 @@ class PictureViewer : public QScrollArea {
     ~PictureViewer() override;
 
     bool isAnimating() const { return movie_ != nullptr; }
+
+  protected:
+    void keyPressEvent(QKeyEvent* event) override;
 
   private:
     QLabel* picture_;

@@ -61,8 +61,9 @@ void PicturePreview::showFile(const QString& path) {
     setPixmap(QPixmap::fromImage(image.scaledToHeight(kPreviewHeight, Qt::SmoothTransformation)));
 }
 
-std::unique_ptr<QFileDialog> makePicturePickDialog(QWidget* owner) {
-    auto dialog = std::make_unique<QFileDialog>(owner, QStringLiteral("选择图像文件..."));
+tekna::ModalWindow<QFileDialog> makePicturePickDialog(QWidget* owner) {
+    tekna::ModalWindow<QFileDialog> dialog(
+        new QFileDialog(owner, QStringLiteral("选择图像文件...")));
     dialog->setOption(QFileDialog::DontUseNativeDialog);
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
     dialog->setFileMode(QFileDialog::ExistingFile);
@@ -79,8 +80,8 @@ std::unique_ptr<QFileDialog> makePicturePickDialog(QWidget* owner) {
 }
 
 QString choosePictureFile(QWidget* owner) {
-    const std::unique_ptr<QFileDialog> dialog = makePicturePickDialog(owner);
-    if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty()) {
+    const tekna::ModalWindow<QFileDialog> dialog = makePicturePickDialog(owner);
+    if (dialog.exec(owner) != QDialog::Accepted || dialog->selectedFiles().isEmpty()) {
         return {};
     }
     return dialog->selectedFiles().constFirst();
@@ -92,19 +93,21 @@ std::optional<QByteArray> encodeFileAsJpeg(const QString& path) {
 }
 
 void QtPicturePickPrompts::showError(std::string_view text) {
-    QMessageBox::critical(owner_, QGuiApplication::applicationDisplayName(), fromUtf8(text));
+    tekna::execMessageBox(QMessageBox::Critical, QGuiApplication::applicationDisplayName(),
+                          fromUtf8(text), QMessageBox::Ok, owner_);
 }
 
 bool QtPicturePickPrompts::askYesNo(std::string_view text, std::string_view caption) {
-    QMessageBox box(QMessageBox::Warning, fromUtf8(caption), fromUtf8(text),
-                    QMessageBox::Yes | QMessageBox::No, owner_);
-    return box.exec() == QMessageBox::Yes;
+    return tekna::execMessageBox(QMessageBox::Warning, fromUtf8(caption), fromUtf8(text),
+                                 QMessageBox::Yes | QMessageBox::No, owner_) == QMessageBox::Yes;
 }
 
 bool pickPicture(QWidget* owner, QTextEdit& target, PicturePickPrompts& prompts,
                  const PictureFileChooser& choose) {
+    // The dialog and the question run modal loops, in which the room of `target` may close.
+    const QPointer<QTextEdit> alive(&target);
     const QString path = choose(owner);
-    if (path.isEmpty()) {
+    if (path.isEmpty() || !alive) {
         return false;
     }
     const QByteArray utf8Path = path.toUtf8();
@@ -116,6 +119,9 @@ bool pickPicture(QWidget* owner, QTextEdit& target, PicturePickPrompts& prompts,
     } else if (decision.step == PickStep::AskCompression) {
         decision =
             decideOnCompressionAnswer(prompts.askYesNo(decision.text, kCompressQuestionCaption));
+        if (!alive) {
+            return false;
+        }
         if (decision.step == PickStep::EmbedEncoded) {
             const std::optional<QByteArray> encoded = encodeFileAsJpeg(path);
             decision = decideOnEncoded(
@@ -128,7 +134,9 @@ bool pickPicture(QWidget* owner, QTextEdit& target, PicturePickPrompts& prompts,
     if (decision.step == PickStep::Refuse) {
         prompts.showError(decision.text);
     }
-    target.viewport()->update();
+    if (alive) {
+        target.viewport()->update();
+    }
     return embedded;
 }
 

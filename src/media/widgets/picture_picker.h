@@ -3,15 +3,15 @@
 // pick flow (media/picture_pick.h) that embeds the file, or its JPEG re-encoding, into the input
 // box, or tells the user why not.
 #include <QByteArray>
+#include <QFileDialog>
 #include <QLabel>
 #include <QString>
 #include <functional>
-#include <memory>
 #include <optional>
 
 #include "media/picture_pick.h"
+#include "util/widgets/modal_window.h"
 
-class QFileDialog;
 class QTextEdit;
 class QWidget;
 
@@ -31,17 +31,18 @@ class PicturePreview : public QLabel {
 
 // The dialog "选择图像文件..." with its four filters (the first selected), existing files only
 // and the preview under the file list. Not the desktop's native dialog, which cannot show it.
-std::unique_ptr<QFileDialog> makePicturePickDialog(QWidget* owner);
+tekna::ModalWindow<QFileDialog> makePicturePickDialog(QWidget* owner);
 
-// Runs that dialog; the chosen path, or empty when cancelled.
+// Runs that dialog over `owner`, which owns it; the chosen path, or empty when cancelled or when
+// `owner` went away meanwhile.
 QString choosePictureFile(QWidget* owner);
 
 // Loads the picture file (the first frame of an animation) and encodes it as JPEG. The file is not
 // changed.
 std::optional<QByteArray> encodeFileAsJpeg(const QString& path);
 
-// Message boxes over `owner`: errors with the error icon and the application's caption, the
-// question with the warning icon and Yes and No.
+// Message boxes over `owner` (which owns them): errors with the error icon and the application's
+// caption, the question with the warning icon and Yes and No.
 class QtPicturePickPrompts final : public PicturePickPrompts {
   public:
     explicit QtPicturePickPrompts(QWidget* owner) : owner_(owner) {}

@@ -3,6 +3,9 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTextLayout>
+#include <algorithm>
+#include <cmath>
 
 namespace tekna {
 
@@ -30,8 +33,16 @@ QFont HyperLinkCtrl::linkFont() const {
 }
 
 QSize HyperLinkCtrl::sizeHint() const {
+    // The line the text is drawn on: Chinese text drawn in a fallback font reaches further below
+    // the base line than the label's own font, and its underline lies below that; a label only as
+    // high as its own font cuts the underline off.
+    QTextLayout line(shownText(), linkFont());
+    line.beginLayout();
+    const QTextLine laidOut = line.createLine();
+    line.endLayout();
     const QFontMetrics metrics(linkFont());
-    return {metrics.horizontalAdvance(shownText()), metrics.height()};
+    return {metrics.horizontalAdvance(shownText()),
+            std::max(metrics.height(), static_cast<int>(std::ceil(laidOut.height())))};
 }
 
 void HyperLinkCtrl::paintEvent(QPaintEvent*) {

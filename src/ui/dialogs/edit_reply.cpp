@@ -1,9 +1,13 @@
 #include "ui/dialogs/edit_reply.h"
 
+#include <QApplication>
 #include <QFormLayout>
 #include <QMessageBox>
+#include <QPointer>
 #include <QVBoxLayout>
 #include <algorithm>
+
+#include "util/widgets/modal_window.h"
 
 namespace chat {
 
@@ -17,9 +21,8 @@ bool isAsciiLetterOrDigit(QChar c) {
 }
 
 void showWarningBox(const QString& text) {
-    QMessageBox box(QMessageBox::Warning, QString::fromUtf8(CEditReply::kWarningCaption), text,
-                    QMessageBox::Ok);
-    box.exec();
+    tekna::execMessageBox(QMessageBox::Warning, QString::fromUtf8(CEditReply::kWarningCaption),
+                          text, QMessageBox::Ok, QApplication::activeWindow());
 }
 
 }  // namespace
@@ -96,8 +99,11 @@ void CEditReply::accept() {
 }
 
 void CEditReply::refuse(QWidget& field, const QString& warning) {
+    const QPointer<QWidget> alive(&field);
     warning_(warning);
-    field.setFocus();
+    if (alive) {
+        field.setFocus();
+    }
 }
 
 }  // namespace chat

@@ -119,12 +119,6 @@ void CHisChat::showPage(int32_t page) {
     const std::vector<StoredMessage> messages = records_.messages(accountFilter_);
     renderHistoryPage(*recordBox_, messages, page);
     pageText_->setText(QStringLiteral("%1/%2").arg(currentPage_).arg(pageCount_));
-    const bool atFirst = currentPage_ <= 1;
-    const bool atLast = currentPage_ >= pageCount_;
-    button(PageCommand::First).setEnabled(!atFirst);
-    button(PageCommand::Previous).setEnabled(!atFirst);
-    button(PageCommand::Next).setEnabled(!atLast);
-    button(PageCommand::Last).setEnabled(!atLast);
 }
 
 }  // namespace chat

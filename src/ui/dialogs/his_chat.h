@@ -2,8 +2,9 @@
 // CHisChat: the framed window "交谈记录" that pages through the stored messages of one room, 20 to
 // a page, all of them or only those of one sender. It opens on the newest page; the page count is
 // the one found on opening, while every page is drawn from the records as they are when it is
-// drawn. The viewer reads the room's record store whenever it draws, so it must be closed before
-// the store goes (HistoryViewerSlots closes it with its room).
+// drawn. The four page buttons always act; on the first or last page they stay there. The viewer
+// reads the room's record store whenever it draws, so it must be closed before the store goes
+// (HistoryViewerSlots closes it with its room).
 #include <QLabel>
 #include <array>
 #include <string>

@@ -1,5 +1,7 @@
 #include "ui/dialogs/history_viewer_slots.h"
 
+#include "content/widgets/window_placement.h"
+
 namespace chat {
 
 HistoryViewerSlots::~HistoryViewerSlots() {
@@ -24,6 +26,7 @@ CHisChat* HistoryViewerSlots::open(QPointer<CHisChat>& slot, const ChatRecordFil
                                    std::string filter, QWidget* owner) {
     close(slot);
     slot = new CHisChat(records, std::move(filter), owner);
+    placeOverOwner(*slot, owner);
     slot->show();
     return slot.data();
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The history viewers of one room: one slot for the history of a single person and one for the
-// whole room. Opening a viewer closes the one that holds the same slot; the other stays. The room
+// whole room. Opening a viewer closes the one that holds the same slot; the other stays. A viewer
+// opens over its owner's window, a step away from any other viewer that is open there. The room
 // page owns the slots beside its record store, and they close both viewers when they go, so no
 // viewer outlives the records it draws from.
 #include <QPointer>

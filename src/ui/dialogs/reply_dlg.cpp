@@ -4,10 +4,12 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QVBoxLayout>
 
 #include "storage/user_config.h"
 #include "ui/dialogs/edit_reply.h"
+#include "util/widgets/modal_window.h"
 
 namespace chat {
 
@@ -20,11 +22,11 @@ constexpr int kRowHeight = 20;
 
 std::optional<QuickReply> editWithDialog(const QuickReplyList& replies, const QuickReply& editing,
                                          QWidget* owner) {
-    CEditReply dialog(replies, editing, owner);
-    if (dialog.exec() != QDialog::Accepted) {
+    const tekna::ModalWindow<CEditReply> dialog(new CEditReply(replies, editing, owner));
+    if (dialog.exec(owner) != QDialog::Accepted) {
         return std::nullopt;
     }
-    return QuickReply{dialog.hotKey(), dialog.text()};
+    return QuickReply{dialog->hotKey(), dialog->text()};
 }
 
 // The hot key that a key of the keyboard stands for: its letter or digit (the keypad's digits
@@ -175,7 +177,13 @@ std::optional<QuickReply> CReplyDlg::selectedReply() const {
 
 std::optional<QuickReply> CReplyDlg::askForReply(const QuickReply& editing) {
     editing_ = true;
-    std::optional<QuickReply> reply = editor_(replies_, editing);
+    // The room, and this pop-up with it, may close while the editor is open.
+    const QPointer<CReplyDlg> alive(this);
+    const ReplyEditor editor = editor_;
+    std::optional<QuickReply> reply = editor(replies_, editing);
+    if (!alive) {
+        return std::nullopt;
+    }
     editing_ = false;
     if (isVisible()) {
         activateWindow();

@@ -119,8 +119,9 @@ RoomPagePort& MainGUI::openRoomPage(int32_t roomId, const std::u16string& title,
     }
     removeRoomTab(roomId);  // a web page under the same id gives way to the chat room
     const QString name = QString::fromStdU16String(title);
-    auto* page = new CChatRoom(client_, {client_.messageBoxes(), screenCaptureHotKey_, admin_},
-                               RoomPageValues{roomId, name, privateRoom, attributes}, clientArea_);
+    auto* page =
+        new CChatRoom(client_, {client_.messageBoxes(), screenCaptureHotKey_, admin_, *this},
+                      RoomPageValues{roomId, name, privateRoom, attributes}, clientArea_);
     addRoomTab(roomId, name, page, page, privateRoom);
     const ChatterRecord* own = client_.ownRecordInRoom(roomId);
     if (switchesToNewRoom(privateRoom,
@@ -207,7 +208,10 @@ void MainGUI::removeRoomTab(int32_t roomId) {
         const QSignalBlocker blocker(tabs_);
         tabs_->removeTab(tabs_->indexOfRoom(roomId));
     }
-    delete page;
+    // The page may be under one of its own modal loops (or a loop of its dialogs): it goes when
+    // control is back in the event loop, and its loops then end with it.
+    page->hide();
+    page->deleteLater();
 }
 
 void MainGUI::showLastActiveRoom() {
@@ -286,8 +290,27 @@ void MainGUI::showCaptionedMessage(std::string_view text, std::string_view capti
 }
 
 void MainGUI::openRandomVipDialog(const cmd::RandomVipSettings& /*settings*/) {
-    // The random VIP dialog belongs to the administration windows, which this window does not
-    // host yet.
+    // CRandomVIP: the draw's interval in minutes, winners, hours, start and end, and the
+    // operation password; AdminRequests::setRandomVip on "确定".
+}
+
+void MainGUI::postVipGift(int32_t roomId, const ChatterRecord& chatter) {
+    QMetaObject::invokeMethod(
+        this, [this, roomId, chatter] { openVipGift(roomId, chatter); }, Qt::QueuedConnection);
+}
+
+void MainGUI::postRandomVipDraw(int32_t roomId) {
+    QMetaObject::invokeMethod(
+        this, [this, roomId] { startRandomVipDraw(roomId); }, Qt::QueuedConnection);
+}
+
+void MainGUI::openVipGift(int32_t /*roomId*/, const ChatterRecord& /*chatter*/) {
+    // CGrantVIP: the chatter's account, the hours and the operation password;
+    // AdminRequests::giveVip on "确定".
+}
+
+void MainGUI::startRandomVipDraw(int32_t roomId) {
+    admin_.queryRandomVip(roomId);
 }
 
 void MainGUI::postQuit() {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "admin/admin_requests.h"
+#include "admin/dialogs/admin_windows.h"
 #include "app/startup_args.h"
 #include "client/chat_client.h"
 #include "client/client_admin_link.h"
@@ -36,7 +37,7 @@ QRect mainWindowPlacement(const QRect& startup, const QRect& screen);
 // administrators).
 bool switchesToNewRoom(bool privateRoom, uint32_t roleFlags);
 
-class MainGUI : public CDialogX, public MainWindowPort {
+class MainGUI : public CDialogX, public MainWindowPort, public AdminMainWindow {
     Q_OBJECT
 
   public:
@@ -93,6 +94,16 @@ class MainGUI : public CDialogX, public MainWindowPort {
     void postQuit() override;
     bool exists() const override { return !destroyed_; }
     void destroy() override;
+
+    // --- AdminMainWindow: messages 1291 and 1292, run once the posting code is done ---
+    void postVipGift(int32_t roomId, const ChatterRecord& chatter) override;
+    void postRandomVipDraw(int32_t roomId) override;
+    // 1291: the temporary VIP gift for a chatter without any role, modal over this window.
+    void openVipGift(int32_t roomId, const ChatterRecord& chatter);
+    // 1292: asks the server for the room's random VIP draw and waits for it over this window;
+    // the reply opens the draw's dialog (openRandomVipDialog).
+    void startRandomVipDraw(int32_t roomId);
+    AdminRequests& adminRequests() { return admin_; }
 
     void startFlashing(int32_t roomId);
     void stopFlashing(int32_t roomId);

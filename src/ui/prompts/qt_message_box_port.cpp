@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QGuiApplication>
 
+#include "util/widgets/modal_window.h"
+
 namespace chat {
 
 QMessageBox::Icon messageBoxIcon(tekna::MessageIcon icon) {
@@ -34,15 +36,17 @@ MessageBoxLook messageBoxLook(tekna::MessageCaption caption, tekna::MessageIcon 
 }
 
 void showMessageBox(const QString& text, const MessageBoxLook& look) {
-    QMessageBox box(look.icon, look.caption, text, QMessageBox::Ok, QApplication::activeWindow());
-    box.exec();
+    tekna::execMessageBox(look.icon, look.caption, text, QMessageBox::Ok,
+                          QApplication::activeWindow());
 }
 
 bool askOkCancel(const QString& text, const MessageBoxLook& look) {
-    QMessageBox box(look.icon, look.caption, text, QMessageBox::Ok | QMessageBox::Cancel,
-                    QApplication::activeWindow());
-    box.setDefaultButton(QMessageBox::Cancel);
-    return box.exec() == QMessageBox::Ok;
+    // A box closed with its owner while it asked answers Cancel: nothing is done.
+    tekna::ModalWindow<QMessageBox> box(new QMessageBox(look.icon, look.caption, text,
+                                                        QMessageBox::Ok | QMessageBox::Cancel,
+                                                        QApplication::activeWindow()));
+    box->setDefaultButton(QMessageBox::Cancel);
+    return box.exec(nullptr) == QMessageBox::Ok;
 }
 
 void QtMessageBoxPort::showMessage(std::string_view text, tekna::MessageCaption caption,

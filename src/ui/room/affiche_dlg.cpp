@@ -54,7 +54,8 @@ void CAfficheDlg::setAnnouncement(std::u16string_view announcement) {
         for (const LinkedText& piece :
              splitLinks(std::u16string_view(content_.text).substr(from, to - from))) {
             if (piece.link) {
-                writtenAddresses_.push_back({at, at + piece.text.size(), piece.text});
+                writtenAddresses_.push_back(
+                    {at, at + piece.text.size(), std::u16string(piece.text)});
             }
             at += piece.text.size();
         }

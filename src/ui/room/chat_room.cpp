@@ -3,13 +3,16 @@
 #include <QApplication>
 #include <QCursor>
 #include <QDateTime>
+#include <QGuiApplication>
 #include <QMenu>
+#include <QPointer>
 #include <QResizeEvent>
+#include <QScreen>
 #include <QUrl>
+#include <algorithm>
 #include <limits>
 
 #include "admin/account_level.h"
-#include "admin/admin_requests.h"
 #include "client/chat_client.h"
 #include "content/chat_box_layout.h"
 #include "content/widgets/link_prompt.h"
@@ -17,6 +20,7 @@
 #include "platform/web_addresses.h"
 #include "storage/user_config.h"
 #include "ui/dialogs/reply_dlg.h"
+#include "ui/prompts/qt_prompt_port.h"
 #include "ui/room/affiche_and_chatter.h"
 #include "ui/room/affiche_dlg.h"
 #include "ui/room/chat_and_my_msg.h"
@@ -37,6 +41,30 @@ std::string chatterGoneText(const QString& nickname) {
     return "聊天者“" + nickname.toStdString() + "”已不在本房间！";
 }
 
+// The room menu opens upward from the mouse pointer: its bottom edge at the pointer, its left edge
+// at the pointer's x. A pointer that lies on no screen first has its x brought into the available
+// width of the nearest screen.
+QPoint menuAbovePointer(QPoint pointer, QSize menuSize) {
+    if (QGuiApplication::screenAt(pointer) == nullptr) {
+        const QScreen* nearest = nullptr;
+        int64_t nearestDistance = std::numeric_limits<int64_t>::max();
+        for (const QScreen* screen : QGuiApplication::screens()) {
+            const QRect area = screen->geometry();
+            const int64_t dx = std::max({area.left() - pointer.x(), 0, pointer.x() - area.right()});
+            const int64_t dy = std::max({area.top() - pointer.y(), 0, pointer.y() - area.bottom()});
+            if (dx * dx + dy * dy < nearestDistance) {
+                nearestDistance = dx * dx + dy * dy;
+                nearest = screen;
+            }
+        }
+        if (nearest != nullptr) {
+            const QRect work = nearest->availableGeometry();
+            pointer.setX(std::clamp(pointer.x(), work.left(), work.right()));
+        }
+    }
+    return pointer - QPoint(0, menuSize.height());
+}
+
 }  // namespace
 
 CChatRoom::CChatRoom(ChatClient& client, RoomPageServices services, RoomPageValues values,
@@ -48,7 +76,10 @@ CChatRoom::CChatRoom(ChatClient& client, RoomPageServices services, RoomPageValu
       maxPeople_(values_.privateRoom ? kPrivateMaxPeople : kDefaultMaxPeople),
       chatArea_(new CChatMsgAndInput(inputContext(), this)),
       records_(
-          std::make_unique<RoomRecords>(values_.roomId, client.config().folder(), client.log())) {
+          std::make_unique<RoomRecords>(values_.roomId, client.config().folder(), client.log())),
+      adminWindows_({services.admin, services.adminMainWindow,
+                     [](QWidget* over) { return std::make_unique<QtPromptPort>(over); }},
+                    values_.roomId, this) {
     ui::fillBackground(*this, ui::kPageBackground);
     if (!values_.privateRoom) {
         rightPanel_ = new CAfficheAndChatter(chatterContext(), this);
@@ -60,6 +91,12 @@ CChatRoom::CChatRoom(ChatClient& client, RoomPageServices services, RoomPageValu
         });
         connect(&list, &ChatterListWnd::roomHistoryRequested, this,
                 [this] { historyViewers_.openRoomHistory(records_->file(), window()); });
+        connect(&list, &ChatterListWnd::adminCommandRequested, this,
+                [this](int command, uint32_t chatterId) {
+                    if (const ChatterRecord* chatter = chatterDlg()->list().chatter(chatterId)) {
+                        adminWindows_.runChatterCommand(command, *chatter);
+                    }
+                });
         showPeople();
     }
     ChatBox* box = chatBox();
@@ -189,21 +226,24 @@ void CChatRoom::showRollingMessage() {
 }
 
 void CChatRoom::pickPicture() {
-    QtPicturePickPrompts prompts(window());
-    chat::pickPicture(window(), *inputDlg()->inputBox(), prompts);
-    inputDlg()->inputBox()->setFocus();
+    const QPointer<CChatRoom> alive(this);
+    QtPicturePickPrompts prompts(this);
+    chat::pickPicture(this, *inputDlg()->inputBox(), prompts);
+    if (alive) {
+        inputDlg()->inputBox()->setFocus();
+    }
 }
 
-std::unique_ptr<QMenu> CChatRoom::makeRoomMenu() {
+tekna::ModalWindow<QMenu> CChatRoom::makeRoomMenu() {
     const RoomSettingsMenu rules = roomSettingsMenu(client_.roleFactsIn(values_.roomId));
     if (rules.outcome == RoomSettingsMenu::Outcome::NoRights) {
         services_.messages.showMessage(kNoRoomRightsMessage, tekna::MessageCaption::None,
                                        tekna::MessageIcon::Error);
     }
     if (rules.outcome != RoomSettingsMenu::Outcome::Shown) {
-        return nullptr;
+        return {};
     }
-    auto menu = std::make_unique<QMenu>(this);
+    tekna::ModalWindow<QMenu> menu(new QMenu(this));
     for (const MenuItem& item : rules.items) {
         if (item.isSeparator()) {
             menu->addSeparator();
@@ -217,23 +257,26 @@ std::unique_ptr<QMenu> CChatRoom::makeRoomMenu() {
     return menu;
 }
 
-void CChatRoom::openRoomMenu(QPoint globalPos) {
-    if (const std::unique_ptr<QMenu> menu = makeRoomMenu()) {
-        if (const QAction* chosen = menu->exec(globalPos)) {
+void CChatRoom::openRoomMenu(QPoint pointer) {
+    if (tekna::ModalWindow<QMenu> menu = makeRoomMenu()) {
+        if (const QAction* chosen = menu.exec(menuAbovePointer(pointer, menu->sizeHint()), this)) {
             runRoomCommand(chosen->data().toInt());
         }
     }
 }
 
 void CChatRoom::runRoomCommand(int command) {
-    services_.admin.notifyServer(command, values_.roomId);
+    adminWindows_.runRoomCommand(command);
 }
 
 void CChatRoom::openSettings() {
-    DlgConfig sheet(settingsContextOf(client_, values_.roomId, services_.screenCaptureHotKey,
-                                      services_.messages),
-                    window());
-    sheet.exec();
+    tekna::ModalWindow<DlgConfig> sheet(
+        new DlgConfig(settingsContextOf(client_, values_.roomId, services_.screenCaptureHotKey,
+                                        services_.messages),
+                      this));
+    if (!sheet.exec(this)) {
+        return;
+    }
     chatBox()->setMaxChars(client_.config().maxChatBoxChars());
     inputDlg()->inputBox()->setFocus();
 }

@@ -7,14 +7,14 @@
 #include <QWidget>
 #include <memory>
 
+#include "admin/dialogs/admin_windows.h"
 #include "client/nickname_clicks.h"
 #include "client/ports/room_page_port.h"
 #include "content/widgets/chat_box.h"
 #include "ui/dialogs/history_viewer_slots.h"
 #include "ui/room/chatters/chatter_list_wnd.h"
 #include "ui/room/input/cinput_dlg.h"
-
-class QMenu;
+#include "util/widgets/modal_window.h"
 
 namespace tekna {
 class MessageBoxPort;
@@ -22,6 +22,7 @@ class MessageBoxPort;
 
 namespace chat {
 
+class AdminMainWindow;
 class AdminRequests;
 class HotKeyPort;
 
@@ -37,8 +38,9 @@ class RoomRecords;
 // What every room page shares with the main window.
 struct RoomPageServices {
     tekna::MessageBoxPort& messages;
-    HotKeyPort& screenCaptureHotKey;  // the settings dialog registers it again
-    AdminRequests& admin;             // the administration entries' requests
+    HotKeyPort& screenCaptureHotKey;   // the settings dialog registers it again
+    AdminRequests& admin;              // the administration entries' requests
+    AdminMainWindow& adminMainWindow;  // where the VIP entries hand over
 };
 
 // What the page is made with when its room opens.
@@ -82,13 +84,14 @@ class CChatRoom : public QWidget, public RoomPagePort {
     void showRollingMessage();
     // The picture button: a picture file chosen by the user goes into the input box.
     void pickPicture();
-    // The System button's room menu, as the user's roles allow it; null when there is none to
+    // The System button's room menu, as the user's roles allow it; empty when there is none to
     // show (the user may get a message instead).
-    std::unique_ptr<QMenu> makeRoomMenu();
-    void openRoomMenu(QPoint globalPos);
-    // A command of the room menu. The notify entries are sent now; the others open the
-    // administration dialogs, which are not built yet.
+    tekna::ModalWindow<QMenu> makeRoomMenu();
+    // Opens the menu upward from the mouse pointer at `pointer`.
+    void openRoomMenu(QPoint pointer);
+    // A command of the room menu: the administration windows of the room (AdminWindows).
     void runRoomCommand(int command);
+    AdminWindows& adminWindows() { return adminWindows_; }
     // The settings dialog for this room, modal; the input box has the focus afterwards.
     void openSettings();
     // The quick replies pop-up with its bottom-right corner at the point; a chosen reply goes
@@ -144,6 +147,7 @@ class CChatRoom : public QWidget, public RoomPagePort {
     CReplyDlg* quickReplies_ = nullptr;
     NicknameClicks nicknameClicks_;
     QTimer rollingTimer_;
+    AdminWindows adminWindows_;
 };
 
 }  // namespace chat

@@ -2,6 +2,7 @@
 
 #include <QGroupBox>
 #include <QLabel>
+#include <QPointer>
 #include <QVBoxLayout>
 
 namespace chat {
@@ -60,7 +61,13 @@ bool PageChatter::apply() {
     ChatterRecord changed = context_.ownRecord;
     changed.nickname = edited.nickname;
     changed.sex = static_cast<uint8_t>(edited.sex);
-    if (!context_.changeNickname(changed, context_.roomId)) {
+    // A refused nickname is told in a modal message box, in which the room may close.
+    const QPointer<PageChatter> alive(this);
+    const bool requested = context_.changeNickname(changed, context_.roomId);
+    if (!alive) {
+        return false;
+    }
+    if (!requested) {
         showSelf();
         nickname_->setFocus();
         return false;

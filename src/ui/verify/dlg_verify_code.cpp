@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
 #include <QPolygonF>
 #include <QPushButton>
 #include <QTransform>
@@ -15,6 +16,7 @@
 #include <utility>
 
 #include "ui/controls/hyper_link_ctrl.h"
+#include "util/widgets/modal_window.h"
 
 namespace chat {
 
@@ -119,8 +121,8 @@ DlgVerifyCode::DlgVerifyCode(tekna::MessageBoxPort& messages, RandomSource rando
 }
 
 bool DlgVerifyCode::ask(QWidget* owner, tekna::MessageBoxPort& messages) {
-    DlgVerifyCode dialog(messages, cLibraryRandom, owner);
-    return dialog.exec() == QDialog::Accepted;
+    tekna::ModalWindow<DlgVerifyCode> dialog(new DlgVerifyCode(messages, cLibraryRandom, owner));
+    return dialog.exec(owner) == QDialog::Accepted;
 }
 
 void DlgVerifyCode::newCode() {
@@ -132,8 +134,12 @@ void DlgVerifyCode::checkAnswer() {
         accept();
         return;
     }
+    const QPointer<DlgVerifyCode> alive(this);
     messages_.showMessage(kWrongVerifyCodeText, tekna::MessageCaption::None,
                           tekna::MessageIcon::Error);
+    if (!alive) {
+        return;
+    }
     entry_->setFocus();
     newCode();
 }

@@ -54,8 +54,8 @@ class DlgVerifyCode : public QDialog {
     explicit DlgVerifyCode(tekna::MessageBoxPort& messages, RandomSource random = cLibraryRandom,
                            QWidget* parent = nullptr);
 
-    // Opens the dialog over `owner`; true when the user typed the right code and pressed OK,
-    // false when the user cancelled.
+    // Opens the dialog over `owner`, which owns it; true when the user typed the right code and
+    // pressed OK, false when the user cancelled or `owner` went away meanwhile.
     static bool ask(QWidget* owner, tekna::MessageBoxPort& messages);
 
     const std::u16string& code() const { return picture_->code(); }

@@ -147,13 +147,29 @@ class FakePrompts : public PromptPort {
     int closeAllCount_ = 0;
 };
 
+// What a page keeps of a shown message, copied out of the packet it refers to.
+struct KeptCopy {
+    explicit KeptCopy(const KeptChatMessage& kept)
+        : account(kept.account),
+          nickname(kept.nickname),
+          whisperToUser(kept.whisperToUser),
+          sections(kept.sections.begin(), kept.sections.end()),
+          style(kept.style) {}
+
+    std::string account;
+    std::u16string nickname;
+    bool whisperToUser;
+    std::vector<uint8_t> sections;
+    TextStyle style;
+};
+
 class FakeRoomPage : public RoomPagePort {
   public:
     void appendChatMessage(uint32_t speakerId, const ChatMessageLayout& layout,
                            const KeptChatMessage& kept) override {
         speakers.push_back(speakerId);
         messages.push_back(layout);
-        kept_.push_back(kept);
+        kept_.emplace_back(kept);
     }
     void appendRuns(const ChatBoxRuns& runs) override { systemLines.push_back(runs); }
     void appendNotice(std::u16string_view text) override { notices.emplace_back(text); }
@@ -189,7 +205,7 @@ class FakeRoomPage : public RoomPagePort {
     // What the page was asked. `list` is the chatter list view: id -> checked.
     std::vector<ChatMessageLayout> messages;
     std::vector<uint32_t> speakers;
-    std::vector<KeptChatMessage> kept_;
+    std::vector<KeptCopy> kept_;
     std::vector<ChatBoxRuns> systemLines;
     std::vector<std::u16string> notices;
     std::vector<std::u16string> repeatedLines;

@@ -265,9 +265,9 @@ bool ChatterListWnd::selectChatter(uint32_t chatterId) {
     return true;
 }
 
-std::unique_ptr<QMenu> ChatterListWnd::contextMenuFor(uint32_t chatterId) {
+tekna::ModalWindow<QMenu> ChatterListWnd::contextMenuFor(uint32_t chatterId) {
     if (!selectChatter(chatterId)) {
-        return nullptr;
+        return {};
     }
     const ChatterRecord& record = chatters_.at(chatterId);
     const ClickedChatter clicked{record.roleFlags, chatterId == localChatterId(),
@@ -275,9 +275,9 @@ std::unique_ptr<QMenu> ChatterListWnd::contextMenuFor(uint32_t chatterId) {
                                  record.nickname};
     const std::vector<MenuItem> items = chatterMenu(roleFacts(), clicked, context_.privateRoom);
     if (items.empty()) {
-        return nullptr;
+        return {};
     }
-    auto menu = std::make_unique<QMenu>(this);
+    tekna::ModalWindow<QMenu> menu(new QMenu(this));
     for (const MenuItem& entry : items) {
         if (entry.isSeparator()) {
             menu->addSeparator();
@@ -287,14 +287,15 @@ std::unique_ptr<QMenu> ChatterListWnd::contextMenuFor(uint32_t chatterId) {
             QString::fromUtf8(entry.text.data(), static_cast<qsizetype>(entry.text.size())));
         action->setData(entry.id);
         action->setEnabled(!entry.greyed);
-        connect(action, &QAction::triggered, this, [this, id = entry.id] { runCommand(id); });
     }
     return menu;
 }
 
 void ChatterListWnd::openMenuFor(uint32_t chatterId, QPoint globalPos) {
-    if (const std::unique_ptr<QMenu> menu = contextMenuFor(chatterId)) {
-        menu->exec(globalPos);
+    if (tekna::ModalWindow<QMenu> menu = contextMenuFor(chatterId)) {
+        if (const QAction* chosen = menu.exec(globalPos, this)) {
+            runCommand(chosen->data().toInt());
+        }
     }
 }
 

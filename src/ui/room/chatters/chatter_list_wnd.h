@@ -11,15 +11,13 @@
 #include <cstdint>
 #include <functional>
 #include <map>
-#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "admin/admin_menus.h"
 #include "protocol/commands/chatter_record.h"
-
-class QMenu;
+#include "util/widgets/modal_window.h"
 
 namespace chat {
 
@@ -94,8 +92,8 @@ class ChatterListWnd : public QListWidget {
 
     // Selects the chatter's row and builds its context menu; null when the chatter has no row or
     // the menu would be empty.
-    std::unique_ptr<QMenu> contextMenuFor(uint32_t chatterId);
-    // Shows that menu at `globalPos` and runs the chosen command.
+    tekna::ModalWindow<QMenu> contextMenuFor(uint32_t chatterId);
+    // Shows that menu at `globalPos` and runs the chosen command once the menu has closed.
     void openMenuFor(uint32_t chatterId, QPoint globalPos);
     // A command of the context menu on the selected chatter; nothing without a selection.
     void runCommand(int command);

@@ -1,7 +1,9 @@
 #include "ui/room/input/cinput_dlg.h"
 
+#include <QCursor>
 #include <QLabel>
 #include <QPainter>
+#include <QPointer>
 #include <QResizeEvent>
 #include <algorithm>
 #include <cstdint>
@@ -10,6 +12,7 @@
 #include "ui/prompts/qt_message_box_port.h"
 #include "ui/room/input/font_choice.h"
 #include "ui/ui_look.h"
+#include "util/widgets/modal_window.h"
 
 namespace chat {
 
@@ -79,18 +82,22 @@ CInputDlg::CInputDlg(InputDlgContext context, QWidget* parent)
     button(kScreenshotButtonId)->setEnabled(false);
 
     connect(button(kFontButtonId), &QAbstractButton::clicked, this, &CInputDlg::chooseFont);
-    connect(button(kPictureButtonId), &QAbstractButton::clicked, this, [this] {
-        emit pictureRequested();
-        box_->setFocus();
-    });
-    connect(button(kSettingsButtonId), &QAbstractButton::clicked, this, [this] {
-        emit settingsRequested();
-        box_->setFocus();
-    });
-    connect(button(kRoomMenuButtonId), &QAbstractButton::clicked, this, [this] {
-        StripButton* menuButton = button(kRoomMenuButtonId);
-        emit roomMenuRequested(menuButton->mapToGlobal(menuButton->rect().bottomLeft()));
-    });
+    // The picker and the settings sheet run modal loops, in which the room may close.
+    const auto requestThenFocus = [this](void (CInputDlg::*request)()) {
+        return [this, request] {
+            const QPointer<CInputDlg> alive(this);
+            emit(this->*request)();
+            if (alive) {
+                box_->setFocus();
+            }
+        };
+    };
+    connect(button(kPictureButtonId), &QAbstractButton::clicked, this,
+            requestThenFocus(&CInputDlg::pictureRequested));
+    connect(button(kSettingsButtonId), &QAbstractButton::clicked, this,
+            requestThenFocus(&CInputDlg::settingsRequested));
+    connect(button(kRoomMenuButtonId), &QAbstractButton::clicked, this,
+            [this] { emit roomMenuRequested(QCursor::pos()); });
     connect(button(kSendButtonId), &QAbstractButton::clicked, this,
             [this] { QMetaObject::invokeMethod(this, &CInputDlg::send, Qt::QueuedConnection); });
     connect(button(kQuickRepliesButtonId), &QAbstractButton::clicked, this, [this] {
@@ -225,16 +232,20 @@ void CInputDlg::greet(const QString& nickname) {
 
 void CInputDlg::send() {
     box_->setFocus();
+    // The verification dialog, a refusal and the send step's own messages run modal loops, in
+    // which the room may close and take this bar with it.
+    const QPointer<CInputDlg> alive(this);
     const SpeakingRules::Verifier verify =
         context_.verifyFirstSpeech ? context_.verifyFirstSpeech : [] { return true; };
     const SendDecision decision = rules_.check(box_->shape(), verify);
-    if (decision.refusal) {
+    if (decision.refusal && alive) {
         showRefusal(*decision.refusal);
     }
-    if (decision.verdict != SendVerdict::Send || !context_.send) {
+    if (!alive || decision.verdict != SendVerdict::Send || !context_.send) {
         return;
     }
-    if (context_.send(box_->content())) {
+    const bool sent = context_.send(box_->content());
+    if (sent && alive) {
         box_->clearBox();
         box_->setFocus();
     }
@@ -247,9 +258,14 @@ void CInputDlg::showRefusal(const Refusal& refusal) {
 void CInputDlg::chooseFont() {
     const TextStyle start =
         context_.config != nullptr ? context_.config->myTextStyle() : defaultTextStyle();
-    FontChoiceDialog dialog(start, context_.accountLevel, *messages_, this);
-    if (dialog.exec() == QDialog::Accepted) {
-        applyChosenStyle(dialog.style());
+    tekna::ModalWindow<FontChoiceDialog> dialog(
+        new FontChoiceDialog(start, context_.accountLevel, *messages_, this));
+    const std::optional<int> result = dialog.exec(this);
+    if (!result) {
+        return;
+    }
+    if (*result == QDialog::Accepted) {
+        applyChosenStyle(dialog->style());
     }
     box_->setFocus();
 }

@@ -105,7 +105,8 @@ class CInputDlg : public QWidget {
     void pictureRequested();
     void settingsRequested();
     void quickRepliesRequested(QPoint bottomRightAt);
-    void roomMenuRequested(QPoint globalPos);
+    // The System button was pressed with the mouse pointer at the point.
+    void roomMenuRequested(QPoint cursor);
 
   protected:
     void resizeEvent(QResizeEvent* event) override;

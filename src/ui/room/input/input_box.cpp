@@ -16,6 +16,7 @@
 #include "content/widgets/document_pictures.h"
 #include "content/widgets/picture_embedding.h"
 #include "content/widgets/picture_object.h"
+#include "ui/room/input/address_highlighter.h"
 
 namespace chat {
 
@@ -64,19 +65,25 @@ InputKeyAction inputKeyAction(int key, Qt::KeyboardModifiers modifiers, uint32_t
 InputBox::InputBox(QWidget* parent) : QTextEdit(parent) {
     setAcceptRichText(false);
     // The control's own default: "宋体" 9 points in the system's text colour.
-    QTextCharFormat initial = charFormatOf(defaultTextStyle());
-    initial.clearForeground();
-    document()->setDefaultFont(initial.font());
-    setCurrentCharFormat(initial);
+    defaultFormat_ = charFormatOf(defaultTextStyle());
+    defaultFormat_.clearForeground();
+    document()->setDefaultFont(defaultFormat_.font());
+    setCurrentCharFormat(defaultFormat_);
+    new AddressHighlighter(document());
 }
 
 void InputBox::setDefaultStyle(const TextStyle& style) {
-    const QTextCharFormat format = charFormatOf(style);
-    document()->setDefaultFont(format.font());
+    defaultFormat_ = charFormatOf(style);
+    // Text typed into an emptied box has no format of its own (the control forgets the format of
+    // what it held): the document's font and the box's text colour draw it in the style.
+    document()->setDefaultFont(defaultFormat_.font());
+    QPalette look = palette();
+    look.setColor(QPalette::Text, defaultFormat_.foreground().color());
+    setPalette(look);
     QTextCursor all(document());
     all.select(QTextCursor::Document);
-    all.mergeCharFormat(format);
-    setCurrentCharFormat(format);
+    all.mergeCharFormat(defaultFormat_);
+    setCurrentCharFormat(defaultFormat_);
 }
 
 int InputBox::length() const {
@@ -115,11 +122,10 @@ InputBoxContent InputBox::content() const {
 }
 
 void InputBox::clearBox() {
-    const QTextCharFormat format = currentCharFormat();
     QTextCursor all(document());
     all.select(QTextCursor::Document);
     all.removeSelectedText();
-    setCurrentCharFormat(format);
+    setCurrentCharFormat(defaultFormat_);
 }
 
 int InputBox::room() const {
@@ -187,14 +193,13 @@ void InputBox::runCommand(int command) {
     }
 }
 
-std::unique_ptr<QMenu> InputBox::makeContextMenu() {
-    auto menu = std::make_unique<QMenu>(this);
+tekna::ModalWindow<QMenu> InputBox::makeContextMenu() {
+    tekna::ModalWindow<QMenu> menu(new QMenu(this));
     const bool selection = textCursor().hasSelection();
     const auto add = [&](const char* text, int command, bool enabled) {
         QAction* action = menu->addAction(QString::fromUtf8(text));
         action->setData(command);
         action->setEnabled(enabled);
-        connect(action, &QAction::triggered, this, [this, command] { runCommand(command); });
     };
     add("剪切(&T)\tCtrl+X", kCutCommand, selection);
     add("复制(&C)\tCtrl+C", kCopyCommand, selection);
@@ -208,7 +213,9 @@ std::unique_ptr<QMenu> InputBox::makeContextMenu() {
 }
 
 void InputBox::contextMenuEvent(QContextMenuEvent* event) {
-    makeContextMenu()->exec(event->globalPos());
+    if (const QAction* chosen = makeContextMenu().exec(event->globalPos(), this)) {
+        runCommand(chosen->data().toInt());
+    }
 }
 
 void InputBox::keyPressEvent(QKeyEvent* event) {

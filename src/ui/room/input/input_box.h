@@ -2,19 +2,20 @@
 // InputBox: the rich text box of the input bar in which the user writes a message, mixing text
 // with pictures and emoticons (embedded picture objects, one character each). It sends on the
 // keys the "send_key" setting names, pastes text without its formatting (or a bitmap as a
-// picture), keeps to its character limit, and describes its content in document order for the
-// send step.
+// picture), keeps to its character limit, shows the addresses in it as links, and describes its
+// content in document order for the send step. Its default format (the user's text style) is
+// how text without a format of its own is drawn, so text typed after the box was emptied shows
+// in the style it will be sent in.
 #include <QTextEdit>
 #include <cstdint>
 #include <functional>
-#include <memory>
 
 #include "client/speaking_rules.h"
 #include "content/message_composer.h"
 #include "content/text_style.h"
 #include "storage/user_config.h"
+#include "util/widgets/modal_window.h"
 
-class QMenu;
 class QMimeData;
 
 namespace chat {
@@ -65,7 +66,7 @@ class InputBox : public QTextEdit {
     // Text runs (line breaks as "\r") and objects in document order.
     InputBoxContent content() const;
 
-    // Selects everything and replaces it with nothing.
+    // Selects everything and replaces it with nothing; new text takes the default format.
     void clearBox();
     // Inserts at the caret as much of the text as the limit leaves room for; "\r\n", "\r" and
     // "\n" break the line.
@@ -76,7 +77,7 @@ class InputBox : public QTextEdit {
     void runCommand(int command);
 
     // Menu 113 as it opens now, with its entries greyed as the selection and clipboard say.
-    std::unique_ptr<QMenu> makeContextMenu();
+    tekna::ModalWindow<QMenu> makeContextMenu();
 
   signals:
     // A send key was pressed; the bar sends at once.
@@ -96,6 +97,7 @@ class InputBox : public QTextEdit {
 
     std::function<uint32_t()> sendKey_ = [] { return UserConfig::kDefaultSendKey; };
     int limit_ = kBoxLimit;
+    QTextCharFormat defaultFormat_;
 };
 
 }  // namespace chat

@@ -1,0 +1,151 @@
+#include "admin/dialogs/admin_windows.h"
+
+#include "admin/account_level.h"
+#include "admin/admin_requests.h"
+#include "admin/dialogs/dlg_chatter_info.h"
+#include "admin/dialogs/kick_chatter.h"
+#include "util/widgets/modal_window.h"
+
+namespace chat {
+
+AdminWindows::AdminWindows(AdminWindowsContext context, int32_t roomId, QWidget* page)
+    : context_(std::move(context)), roomId_(roomId), page_(page) {}
+
+void AdminWindows::runChatterCommand(int command, ChatterRecord target) {
+    AdminRequests& requests = context_.requests;
+    switch (command) {
+        case MenuCommand::kKick:
+            requests.kick(roomId_, target);
+            return;
+        case MenuCommand::kMute:
+            if (requests.mayRunChatterCommand(command, roomId_, target)) {
+                openMute(target);
+            }
+            return;
+        case MenuCommand::kDetails:
+            openDetails(target);
+            return;
+        case MenuCommand::kResetNickName:
+            requests.resetNickname(roomId_, target);
+            return;
+        case MenuCommand::kRightsManagement:
+            openAccountLevel(target);
+            return;
+        case MenuCommand::kVipGift:
+            if (requests.mayGiveVip(target)) {
+                context_.mainWindow.postVipGift(roomId_, target);
+            }
+            return;
+        case MenuCommand::kRandomVip:
+            context_.mainWindow.postRandomVipDraw(roomId_);
+            return;
+        default:
+            return;
+    }
+}
+
+void AdminWindows::runRoomCommand(int command) {
+    AdminRequests& requests = context_.requests;
+    switch (command) {
+        case MenuCommand::kNotifyRoomList:
+        case MenuCommand::kNotifyKeywords:
+        case MenuCommand::kNotifyNickNames:
+            requests.notifyServer(command, roomId_);
+            return;
+        default:
+            break;
+    }
+    if (!requests.mayRunRoomCommand(command, roomId_)) {
+        return;
+    }
+    switch (command) {
+        case MenuCommand::kRoomLimits:
+            openRoomLimits();
+            return;
+        case MenuCommand::kRoomProperties:
+            openRoomSettings();
+            return;
+        case MenuCommand::kAccessRoles:
+            openAccessRoles();
+            return;
+        case MenuCommand::kAffiche:
+            openAnnouncement();
+            return;
+        case MenuCommand::kPeriodInfo:
+            openRollingMessage();
+            return;
+        case MenuCommand::kSystemMessage:
+            openSystemMessage();
+            return;
+        case MenuCommand::kRoomAdmins:
+            openRoomAdmins();
+            return;
+        case MenuCommand::kRoomOwners:
+            openRoomOwners();
+            return;
+        default:
+            return;
+    }
+}
+
+// --- Chatter menu ---
+
+void AdminWindows::openMute(const ChatterRecord& target) {
+    tekna::ModalWindow<CKickChatter> dialog(
+        new CKickChatter(context_.requests, roomId_, target, KickChatterMode::Chatter, page_));
+    dialog.exec(page_);
+}
+
+void AdminWindows::openDetails(const ChatterRecord& target) {
+    tekna::ModalWindow<DlgChatterInfo> dialog(new DlgChatterInfo(target, page_));
+    dialog.exec(page_);
+}
+
+void AdminWindows::openAccountLevel(const ChatterRecord& /*target*/) {
+    // DlgRightsManage: the account-level dialog (account and four role boxes); on "确定" with a
+    // changed level, AdminRequests::setAccountLevel.
+}
+
+// --- Room menu ---
+
+void AdminWindows::openRoomLimits() {
+    const bool systemAdmin =
+        (context_.requests.link().accountLevel() & AccountLevel::kSystemAdmin) != 0;
+    tekna::ModalWindow<CRoomLimit> dialog(
+        new CRoomLimit(context_.requests, context_.promptsOver, roomId_, systemAdmin, page_));
+    dialog.exec(page_);
+}
+
+void AdminWindows::openRoomSettings() {
+    // CRoomSet: the room's basic settings, a copy of its RoomSettingBlock; AdminRequests::
+    // setRoomSettings on "确定".
+}
+
+void AdminWindows::openAccessRoles() {
+    // CRoomAccessRule: holds the allowed-roles slot, AdminRequests::queryAllowedRoles, then
+    // setAllowedRoles on "确定".
+}
+
+void AdminWindows::openAnnouncement() {
+    // CPutAffiche: the announcement with its preview; AdminRequests::setAnnouncement.
+}
+
+void AdminWindows::openRollingMessage() {
+    // DlgPeriodInfoSetting: text and interval; AdminRequests::setRollingMessage.
+}
+
+void AdminWindows::openSystemMessage() {
+    // DlgSysNotify: text, interval, delete box; AdminRequests::setSystemMessage.
+}
+
+void AdminWindows::openRoomAdmins() {
+    // CGrantRoomAdmin: holds the administrators slot, AdminRequests::queryRoomAdmins; on "确定"
+    // changeRoomAdmins with adminListChanges; its "权限" opens CGrantRight.
+}
+
+void AdminWindows::openRoomOwners() {
+    // CGrantRoomOwner: holds the owners slot, AdminRequests::queryRoomOwners; on "确定"
+    // setRoomOwners with ownerAccountsOf.
+}
+
+}  // namespace chat
