@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "admin/admin_menus.h"
+#include "protocol/commands/room_record.h"
 #include "util/message_box_port.h"
 
 namespace chat {
@@ -34,6 +35,9 @@ class AdminLink {
                                       tekna::MessageIcon icon) = 0;
     virtual PromptPort& prompts() = 0;
     virtual AdminDialogSlots& dialogSlots() = 0;
+
+    // The room's description (name, rolling message); null for a room not in the room list.
+    virtual const RoomRecord* roomRecord(int32_t roomId) const = 0;
 };
 
 }  // namespace chat

@@ -34,4 +34,8 @@ AdminDialogSlots& ClientAdminLink::dialogSlots() {
     return client_.adminDialogs();
 }
 
+const RoomRecord* ClientAdminLink::roomRecord(int32_t roomId) const {
+    return client_.roomRecord(roomId);
+}
+
 }  // namespace chat

@@ -23,6 +23,7 @@ class ClientAdminLink : public AdminLink {
                               tekna::MessageIcon icon) override;
     PromptPort& prompts() override { return prompts_; }
     AdminDialogSlots& dialogSlots() override;
+    const RoomRecord* roomRecord(int32_t roomId) const override;
 
   private:
     ChatClient& client_;

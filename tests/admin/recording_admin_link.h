@@ -32,6 +32,21 @@ class RecordingPrompts : public PromptPort {
     bool open = false;  // stands for a prompt that still waits
 };
 
+// A prompt port of a window's own that records into the test's list (what a dialog gets for its
+// prompts).
+class ForwardingPrompts : public PromptPort {
+  public:
+    explicit ForwardingPrompts(RecordingPrompts& to) : to_(to) {}
+    int showModalPrompt(const std::string& text, bool cancellable) override {
+        return to_.showModalPrompt(text, cancellable);
+    }
+    void closeAllPrompts() override { to_.closeAllPrompts(); }
+    bool promptOpen() const override { return to_.promptOpen(); }
+
+  private:
+    RecordingPrompts& to_;
+};
+
 // The packets of a recording link, with readers for tests.
 struct SentPackets {
     std::vector<std::vector<uint8_t>> packets;
@@ -74,6 +89,9 @@ class RecordingAdminLink : public AdminLink {
     }
     PromptPort& prompts() override { return prompts_ != nullptr ? *prompts_ : ownPrompts; }
     AdminDialogSlots& dialogSlots() override { return adminSlots; }
+    const RoomRecord* roomRecord(int32_t roomId) const override {
+        return static_cast<uint32_t>(roomId) == room.roomId ? &room : nullptr;
+    }
 
     // Another prompt port (the real one in the window tests).
     void usePrompts(PromptPort& port) { prompts_ = &port; }
@@ -93,6 +111,7 @@ class RecordingAdminLink : public AdminLink {
     RecordingPrompts ownPrompts;
     std::vector<Captioned> captioned;
     AdminDialogSlots adminSlots;
+    RoomRecord room;  // the description of room `room.roomId`
 
   private:
     PromptPort* prompts_ = nullptr;

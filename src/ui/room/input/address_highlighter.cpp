@@ -8,12 +8,14 @@ AddressHighlighter::AddressHighlighter(QTextDocument* document) : QSyntaxHighlig
 
 void AddressHighlighter::highlightBlock(const QString& text) {
     int at = 0;
-    for (const LinkedText& piece : splitLinks(text.toStdU16String())) {
+    // The pieces are views into the block's text, which must outlive them.
+    const std::u16string units = text.toStdU16String();
+    for (const LinkedText& piece : splitLinks(units)) {
         const int length = static_cast<int>(piece.text.size());
         if (piece.link) {
             QTextCharFormat link;
             link.setAnchor(true);
-            link.setAnchorHref(QString::fromStdU16String(piece.text));
+            link.setAnchorHref(QString::fromUtf16(piece.text.data(), length));
             link.setFontUnderline(true);
             setFormat(at, length, link);
         }
