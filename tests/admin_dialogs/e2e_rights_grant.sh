@@ -13,6 +13,7 @@ set -euo pipefail
 here=$(dirname "$0")
 source "$here/../program/e2e_program_env.sh"
 source "$here/e2e_admin_env.sh"
+source "$here/e2e_power_env.sh"
 chat=$1 server=$2 platform_files=$3 config=$4
 address=127.0.0.35
 room=2
@@ -34,7 +35,7 @@ PYTHON
 
 start_virtual_screen "$work" || fail "Xvfb did not start"
 start_server "$server" "$work/config.json" "$address"
-start_account owner admin "$room" "$address" "$admin_digest"
+start_admin owner "$room" "$address"
 start_account helper demo "$room" "$address"
 wait_for_log "\"admin\" asked for the chatters of room $room"
 wait_for_log "\"demo\" asked for the chatters of room $room"

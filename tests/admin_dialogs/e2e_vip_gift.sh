@@ -11,6 +11,7 @@ set -euo pipefail
 here=$(dirname "$0")
 source "$here/../program/e2e_program_env.sh"
 source "$here/e2e_admin_env.sh"
+source "$here/e2e_power_env.sh"
 chat=$1 server=$2 platform_files=$3 config=$4 chatter=$5
 address=127.0.0.34
 room=2
@@ -25,7 +26,7 @@ for account in demo staff; do
   chat_pid="$chat_pid $!"
   wait_for_log "\"$account\" entered room $room"
 done
-start_account admin admin "$room" "$address" "$admin_digest"
+start_admin admin "$room" "$address"
 wait_for_log "\"admin\" asked for the chatters of room $room"
 window=$(place_main_window "$admin_pid")
 
