@@ -92,10 +92,10 @@ start_server() {
 }
 
 # start_chat <address> [program]: starts the program (default: the prepared copy $work/chat)
-# logged in as the demo account, or as $chat_account (the demo accounts share the password).
+# logged in as the demo account.
 start_chat() {
-  "${2:-$work/chat}" "/account:${chat_account:-demo}" /pswd:FE01CE2A7FBAC8FAFAED7C982A04E229 \
-    "/server:$1" >"$work/chat.log" 2>&1 &
+  "${2:-$work/chat}" /account:demo /pswd:FE01CE2A7FBAC8FAFAED7C982A04E229 "/server:$1" \
+    >"$work/chat.log" 2>&1 &
   chat_pid=$!
 }
 

@@ -2,20 +2,32 @@
 // out (38) or the connection drops while a loop of the page runs. The page goes with its room; the
 // loop ends with it (or is closed by the user afterwards) and no code of the page runs on after it.
 // The loops: the settings sheet, the font dialog's refusal box, the room menu and a chatter's
-// menu, the speaking rules' refusal box, the verification dialog and the picture picker. The
-// sanitizer build turns any use of the freed page into a failure.
+// menu, the speaking rules' refusal box, the verification dialog, the picture picker, and the
+// administration windows: the kick question, the mute dialog with its refusal box, the chatter's
+// details, the limits window with its wait prompt and the mute dialog it opens. The sanitizer
+// build turns any use of the freed page into a failure.
 #include <QApplication>
+#include <QLineEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "admin/account_level.h"
+#include "admin/address_text.h"
+#include "admin/admin_menus.h"
+#include "admin/admin_requests.h"
+#include "admin/dialogs/kick_chatter.h"
+#include "admin/dialogs/room_limit_window.h"
 #include "client/fakes/fake_windows.h"
 #include "client/fakes/server_packets.h"
 #include "protocol/commands/commands.h"
 #include "ui/main_window/main_gui.h"
+#include "ui/prompts/dlg_modal_prompt.h"
 #include "ui/prompts/qt_message_box_port.h"
 #include "ui/qt_event_loop.h"
 #include "ui/room/chat_room.h"
@@ -47,6 +59,11 @@ class TestMessageBoxes : public tekna::MessageBoxPort {
             QtMessageBoxPort().showMessage(text, caption, icon);
         }
     }
+    bool confirm(std::string_view text, tekna::MessageCaption caption,
+                 tekna::MessageIcon icon) override {
+        shown.emplace_back(text);
+        return text == modalText && QtMessageBoxPort().confirm(text, caption, icon);
+    }
     std::string modalText;
     std::vector<std::string> shown;
 };
@@ -66,7 +83,13 @@ enum class Loop {
     ChatterMenu,
     RefusalBox,
     VerificationDialog,
-    PicturePicker
+    PicturePicker,
+    KickQuestion,
+    MuteDialog,
+    MuteRefusalBox,
+    ChatterDetails,
+    LimitsWindow,
+    LimitsAddDialog
 };
 enum class Ending { RoomClosed, KickedOut, ConnectionLost };
 
@@ -104,8 +127,9 @@ class RoomLoopsTest : public ::testing::TestWithParam<Case> {
         receive(buildPacket(list));
         client->enterRoom(kRoom);
         receive(buildPacket(cmd::EnterRoomAnswer{kRoom, 0, ""}));
-        receive(fakes::chatterList(kRoom, {fakes::chatter(kOwnId, "tester", u"me", roles),
-                                           fakes::chatter(200, "other", u"小王")}));
+        const ChatterRecord own = fakes::chatter(kOwnId, "tester", u"me", roles);
+        receive(buildPacket(cmd::ChatterEntered{kRoom, own}));  // the user's roles in the room
+        receive(fakes::chatterList(kRoom, {own, fakes::chatter(200, "other", u"小王")}));
         page = window->findRoomPage(kRoom);
         ASSERT_NE(page, nullptr);
     }
@@ -150,7 +174,58 @@ class RoomLoopsTest : public ::testing::TestWithParam<Case> {
             case Loop::PicturePicker:
                 page->inputDlg()->button(CInputDlg::kPictureButtonId)->click();
                 return;
+            case Loop::KickQuestion:
+                page->adminWindows().runChatterCommand(MenuCommand::kKick, other());
+                return;
+            case Loop::MuteDialog:
+            case Loop::MuteRefusalBox:
+                page->adminWindows().runChatterCommand(MenuCommand::kMute, other());
+                return;
+            case Loop::ChatterDetails:
+                page->adminWindows().runChatterCommand(MenuCommand::kDetails, other());
+                return;
+            case Loop::LimitsWindow:
+            case Loop::LimitsAddDialog:
+                page->adminWindows().runRoomCommand(MenuCommand::kRoomLimits);
+                return;
         }
+    }
+
+    ChatterRecord other() const { return *page->chatterDlg()->list().chatter(200); }
+
+    // In the open mute dialog the user types a MAC one digit short and presses "确定": the dialog
+    // refuses it in a message box.
+    static void typeShortMac() {
+        auto* dialog = qobject_cast<CKickChatter*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        dialog->macEdit()->setText(QStringLiteral("00E04C6812A"));
+        dialog->okButton()->click();
+    }
+
+    // Runs `then` once a window of the type is the active modal one (a loop may open another
+    // loop only after its own has started).
+    template <class Window>
+    void whenActive(std::function<void(Window&)> then) {
+        auto* poll = new QTimer(&timers);
+        poll->setInterval(5);
+        QObject::connect(poll, &QTimer::timeout, poll, [poll, then] {
+            if (auto* active = qobject_cast<Window*>(QApplication::activeModalWidget())) {
+                poll->deleteLater();
+                poll->stop();
+                then(*active);
+            }
+        });
+        poll->start();
+    }
+
+    // The limits window waits for its first reply; the reply comes and the prompt closes (as the
+    // main window's prompt port does), then the user presses the account list's "添加".
+    void answerTheLimitsQuery(CDlgModalPrompt& prompt) {
+        auto* limits = qobject_cast<CRoomLimit*>(prompt.parentWidget());
+        ASSERT_NE(limits, nullptr);
+        receive(buildPacket(cmd::RoomLimits{}));
+        CDlgModalPrompt::closeAll();
+        QTimer::singleShot(0, limits->addButton(CRoomLimit::List::Accounts), &QPushButton::click);
     }
 
     // In the open font dialog the user picks a style reserved for staff and presses OK: the dialog
@@ -167,7 +242,7 @@ class RoomLoopsTest : public ::testing::TestWithParam<Case> {
 
     // The user closes whatever window is still open, a little after the room ended.
     void closeLeftoverWindowsSoon() {
-        auto* closer = new QTimer(qApp);
+        auto* closer = new QTimer(&timers);
         closer->setInterval(50);
         QObject::connect(closer, &QTimer::timeout, closer, [closer] {
             if (QWidget* popup = QApplication::activePopupWidget()) {
@@ -193,11 +268,25 @@ class RoomLoopsTest : public ::testing::TestWithParam<Case> {
     std::unique_ptr<ChatClient> client;
     std::unique_ptr<TestMainGUI> window;
     QPointer<CChatRoom> page;
+    // The test's timers end with it: one left running would act on the next test's windows.
+    QObject timers;
 };
+
+bool isAdministration(Loop loop) {
+    return loop >= Loop::KickQuestion;
+}
 
 TEST_P(RoomLoopsTest, PageGoesWithItsRoomWhileItsLoopRuns) {
     const Case& c = GetParam();
-    enterRoom(c.loop == Loop::RoomMenu ? AccountLevel::kSystemAdmin : 0);
+    enterRoom(c.loop == Loop::RoomMenu   ? AccountLevel::kSystemAdmin
+              : isAdministration(c.loop) ? AccountLevel::kSystemAdmin | AccountLevel::kRoomOwner
+                                         : 0);
+    if (c.loop == Loop::KickQuestion) {
+        boxes.modalText = admin_text::kKickQuestion;
+    }
+    if (c.loop == Loop::MuteRefusalBox) {
+        boxes.modalText = kMacLengthRefusal;
+    }
     if (c.loop == Loop::RefusalBox) {
         // The room just opened: a message within its speech interval is refused.
         boxes.modalText = "您发言的速度过快，请稍后再试";
@@ -227,6 +316,22 @@ TEST_P(RoomLoopsTest, PageGoesWithItsRoomWhileItsLoopRuns) {
             chooseReservedFont();
             return;
         }
+        if (c.loop == Loop::MuteRefusalBox) {
+            QTimer::singleShot(0, endTheRoom);  // inside the refusal box
+            typeShortMac();
+            return;
+        }
+        if (c.loop == Loop::LimitsWindow) {
+            whenActive<CDlgModalPrompt>([&](CDlgModalPrompt&) { endTheRoom(); });
+            return;
+        }
+        if (c.loop == Loop::LimitsAddDialog) {
+            whenActive<CDlgModalPrompt>([&](CDlgModalPrompt& prompt) {
+                whenActive<CKickChatter>([&](CKickChatter&) { endTheRoom(); });
+                answerTheLimitsQuery(prompt);
+            });
+            return;
+        }
         endTheRoom();
     });
     run(c.loop);
@@ -241,10 +346,19 @@ TEST_P(RoomLoopsTest, PageGoesWithItsRoomWhileItsLoopRuns) {
 
 std::vector<Case> everyLoopAndEnding() {
     const std::pair<const char*, Loop> loops[] = {
-        {"SettingsSheet", Loop::SettingsSheet}, {"FontRefusalBox", Loop::FontRefusalBox},
-        {"RoomMenu", Loop::RoomMenu},           {"ChatterMenu", Loop::ChatterMenu},
-        {"RefusalBox", Loop::RefusalBox},       {"VerificationDialog", Loop::VerificationDialog},
+        {"SettingsSheet", Loop::SettingsSheet},
+        {"FontRefusalBox", Loop::FontRefusalBox},
+        {"RoomMenu", Loop::RoomMenu},
+        {"ChatterMenu", Loop::ChatterMenu},
+        {"RefusalBox", Loop::RefusalBox},
+        {"VerificationDialog", Loop::VerificationDialog},
         {"PicturePicker", Loop::PicturePicker},
+        {"KickQuestion", Loop::KickQuestion},
+        {"MuteDialog", Loop::MuteDialog},
+        {"MuteRefusalBox", Loop::MuteRefusalBox},
+        {"ChatterDetails", Loop::ChatterDetails},
+        {"LimitsWindow", Loop::LimitsWindow},
+        {"LimitsAddDialog", Loop::LimitsAddDialog},
     };
     const std::pair<const char*, Ending> endings[] = {
         {"RoomClosed", Ending::RoomClosed},
