@@ -23,6 +23,8 @@ readonly chat_box_x=400 chat_box_y=400
 open_chatter_menu() {
   xdotool windowraise "$1"
   xdotool windowfocus --sync "$1"
+  # Away first: a --sync move to where the pointer already is waits for ever.
+  xdotool mousemove 0 0
   xdotool mousemove --sync "$power_list_x" "$(power_row_y "$2")" click 3
   sleep 0.5
 }
@@ -32,6 +34,7 @@ open_chatter_menu() {
 chat_box_text() {
   xdotool windowraise "$1"
   xdotool windowfocus --sync "$1"
+  xdotool mousemove 0 0
   xdotool mousemove --sync "$chat_box_x" "$chat_box_y" click 1
   xdotool key ctrl+a ctrl+c
   sleep 0.3

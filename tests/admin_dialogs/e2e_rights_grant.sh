@@ -65,7 +65,7 @@ xdotool key Tab space  # "添加": a new row, its name being edited
 xdotool key ctrl+a
 xdotool type --delay 10 demo
 xdotool key Return Return  # the name, then "确定"
-sleep 1
+wait_for_log "\"admin\" added administrator \"demo\" in room $room"
 echo "admin added demo to the room's administrators"
 
 # ... and grants the kick right.
@@ -77,7 +77,7 @@ grant=$(window_named "$owner_pid" '授与权限') || fail "the rights grant did 
 xdotool windowfocus --sync "$grant"
 sleep 1  # the account's rights arrive
 xdotool key Tab Tab Tab space Return  # check "允许“踢人”", then "确定"
-sleep 0.5
+wait_for_log "\"admin\" granted \"demo\" rights in room $room: 10003"
 xdotool key Escape  # the administrators window
 echo "admin granted demo the kick right in room $room"
 

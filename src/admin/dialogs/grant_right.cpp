@@ -36,6 +36,7 @@ CGrantRight::CGrantRight(AdminRequests& requests, PromptsOver promptsOver, int32
     layout->addLayout(okCancelRow(*this, ok_));
     connect(ok_, &QPushButton::clicked, this, &CGrantRight::confirm);
     setFixedSize(sizeHint());
+    boxes_[0]->setFocus();  // the account cannot be edited
 }
 
 void CGrantRight::query(PromptPort& prompts) {
