@@ -85,7 +85,7 @@ ChatRecordFile::~ChatRecordFile() {
 void ChatRecordFile::load() {
     records_.clear();
     keepDamagedFile_ = false;
-    const FilePtr file(std::fopen(path_.c_str(), "rb"));
+    const FilePtr file(tekna::FileIO::openFile(path_, "rb"));
     if (!file) {
         return;
     }

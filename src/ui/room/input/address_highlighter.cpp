@@ -7,15 +7,16 @@ namespace chat {
 AddressHighlighter::AddressHighlighter(QTextDocument* document) : QSyntaxHighlighter(document) {}
 
 void AddressHighlighter::highlightBlock(const QString& text) {
+    // The pieces view this string: it must outlive the loop.
+    const std::u16string whole = text.toStdU16String();
     int at = 0;
-    // The pieces are views into the block's text, which must outlive them.
-    const std::u16string units = text.toStdU16String();
-    for (const LinkedText& piece : splitLinks(units)) {
+    for (const LinkedText& piece : splitLinks(whole)) {
         const int length = static_cast<int>(piece.text.size());
         if (piece.link) {
             QTextCharFormat link;
             link.setAnchor(true);
-            link.setAnchorHref(QString::fromUtf16(piece.text.data(), length));
+            link.setAnchorHref(
+                QString::fromUtf16(piece.text.data(), static_cast<qsizetype>(length)));
             link.setFontUnderline(true);
             setFormat(at, length, link);
         }
