@@ -24,6 +24,9 @@ void changeAdmin(AdminContext& c, const std::string& account, bool add) {
     } else {
         c.room->config.administrators.erase(account);
     }
+    c.server.model.logAccount(c.sender, std::string(add ? "added" : "deleted") +
+                                            " administrator \"" + chat::gbkToUtf8(account) +
+                                            "\" in room " + std::to_string(c.roomId()));
     queryAdmins(c, {c.room->config.id});
 }
 
@@ -139,6 +142,14 @@ void setRights(AdminContext& c, const cmd::SetUserRights& request) {
         }
     }
     rights = updated;
+    std::string codes;
+    if (auto held = updated.rooms().find(roomId); held != updated.rooms().end()) {
+        for (int32_t code : held->second)
+            codes += " " + std::to_string(code);
+    }
+    c.server.model.logAccount(c.sender, "granted \"" + chat::gbkToUtf8(account) +
+                                            "\" rights in room " + std::to_string(roomId) + ":" +
+                                            (codes.empty() ? " none" : codes));
     c.sender.send(packet(cmd::Success{chat::utf8ToGbk("权限已设置")}));
     if (Session* online = c.server.model.findOnline(account))
         online->send(packet(cmd::SelfRights{c.server.model.rightsStream(account, std::nullopt)}));

@@ -4,6 +4,7 @@
 #include <ctime>
 #include <iterator>
 
+#include "admin/admin_time.h"
 #include "util/text_codec.h"
 
 namespace chatserver {
@@ -57,10 +58,17 @@ void Schedule::run(Clock::time_point now) {
 const chat::RandomVipDraw& Schedule::randomVip(uint32_t roomId) {
     auto [draw, added] = randomVip_.try_emplace(roomId);
     if (added) {
+        // What a room without a draw offers: hourly, one winner, 24 hours, from now for a week.
+        // The period has calendar dates, which the client's date pickers can show.
+        constexpr double kWeek = 7;
+        chat::SystemTime now = chat::SystemTime::now();
+        now.second = now.milliseconds = 0;
         draw->second.roomId = roomId;
         draw->second.drawIntervalMs = 3600000;
         draw->second.winners = 1;
         draw->second.vipHours = 24;
+        draw->second.start = now;
+        draw->second.end = chat::calendarOf(chat::automationDate(now) + kWeek).value_or(now);
     }
     return draw->second;
 }

@@ -9,6 +9,7 @@
 #include "admin/account_level.h"
 #include "admin/admin_requests.h"
 #include "admin/dialogs/dlg_chatter_info.h"
+#include "admin/dialogs/dlg_rights_manage.h"
 #include "admin/dialogs/kick_chatter.h"
 #include "admin/dialogs/limit_list.h"
 #include "admin/dialogs/room_limit_window.h"
@@ -153,7 +154,7 @@ TEST_F(RoomAdminTest, DetailsShowTheChatter) {
 }
 
 TEST_F(RoomAdminTest, VipEntriesHandOverToTheMainWindow) {
-    open(AccountLevel::kSystemAdmin, 0);
+    CChatRoom& room = open(AccountLevel::kSystemAdmin, 0);
     choose(MenuCommand::kVipGift, 300);  // customer service: refused
     ASSERT_EQ(rig.mainWindow.captioned.size(), 1u);
     EXPECT_EQ(rig.mainWindow.captioned[0].text, "普通用户才能赠与VIP");
@@ -162,7 +163,8 @@ TEST_F(RoomAdminTest, VipEntriesHandOverToTheMainWindow) {
     choose(MenuCommand::kRandomVip, 200);
     EXPECT_EQ(mainWindow.vipGifts, (std::vector<std::pair<int32_t, uint32_t>>{{kRoom, 200}}));
     EXPECT_EQ(mainWindow.randomDraws, std::vector<int32_t>{kRoom});
-    // The account-level window comes with the rights windows: nothing yet, nothing sent.
+    // The account-level window closed without a change sends nothing.
+    whenOpen<DlgRightsManage>(room, [](DlgRightsManage& dialog) { dialog.reject(); });
     choose(MenuCommand::kRightsManagement, 200);
     EXPECT_TRUE(link.sent.packets.empty());
 }

@@ -1,6 +1,7 @@
 // One administration request of each family, with the requester's role checked.
 #include <gtest/gtest.h>
 
+#include "admin/admin_time.h"
 #include "admin/room_limit.h"
 #include "server_test_client.h"
 #include "util/byte_stream.h"
@@ -101,6 +102,9 @@ TEST_F(ServerAdmin, AccountLevelAndVipNeedTheSystemAdministrator) {
     admin->send(cmd::QueryRandomVip{3});
     auto draw = admin->expect<cmd::RandomVipSettings>().draw;
     EXPECT_EQ(draw.roomId, 3u);
+    // A room without a draw offers one whose period has calendar dates: a week from now.
+    EXPECT_GE(draw.start.year, 2000);
+    EXPECT_NEAR(chat::automationDate(draw.end) - chat::automationDate(draw.start), 7.0, 1e-6);
     draw.winners = 5;
     admin->send(cmd::SetRandomVip{digestOf("op"), draw});
     EXPECT_EQ(admin->expect<cmd::SetRandomVipResult>().result, 0u);

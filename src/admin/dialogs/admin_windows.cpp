@@ -4,11 +4,15 @@
 #include "admin/admin_requests.h"
 #include "admin/dialogs/dlg_chatter_info.h"
 #include "admin/dialogs/dlg_period_info_setting.h"
+#include "admin/dialogs/dlg_rights_manage.h"
 #include "admin/dialogs/dlg_sys_notify.h"
+#include "admin/dialogs/grant_room_admin.h"
+#include "admin/dialogs/grant_room_owner.h"
 #include "admin/dialogs/kick_chatter.h"
 #include "admin/dialogs/put_affiche.h"
 #include "admin/dialogs/room_access_rule.h"
 #include "admin/dialogs/room_set.h"
+#include "util/text_codec.h"
 #include "util/widgets/modal_window.h"
 
 namespace chat {
@@ -106,9 +110,15 @@ void AdminWindows::openDetails(const ChatterRecord& target) {
     dialog.exec(page_);
 }
 
-void AdminWindows::openAccountLevel(const ChatterRecord& /*target*/) {
-    // DlgRightsManage: the account-level dialog (account and four role boxes); on "确定" with a
-    // changed level, AdminRequests::setAccountLevel.
+void AdminWindows::openAccountLevel(const ChatterRecord& target) {
+    tekna::ModalWindow<DlgRightsManage> dialog(new DlgRightsManage(
+        context_.requests.link().messages(), QString::fromStdU16String(gbkToUtf16(target.account)),
+        target.roleFlags, page_));
+    if (dialog.exec(page_) != QDialog::Accepted || dialog->newLevel() == dialog->oldLevel()) {
+        return;
+    }
+    // The account as the chatter's record holds it, not as the dialog shows it.
+    context_.requests.setAccountLevel(target.chatterId, target.account, dialog->newLevel());
 }
 
 // --- Room menu ---
@@ -166,13 +176,20 @@ void AdminWindows::openSystemMessage() {
 }
 
 void AdminWindows::openRoomAdmins() {
-    // CGrantRoomAdmin: holds the administrators slot, AdminRequests::queryRoomAdmins; on "确定"
-    // changeRoomAdmins with adminListChanges; its "权限" opens CGrantRight.
+    tekna::ModalWindow<CGrantRoomAdmin> dialog(
+        new CGrantRoomAdmin(context_.requests, context_.promptsOver, roomId_, roomName(), page_));
+    dialog.exec(page_);
 }
 
 void AdminWindows::openRoomOwners() {
-    // CGrantRoomOwner: holds the owners slot, AdminRequests::queryRoomOwners; on "确定"
-    // setRoomOwners with ownerAccountsOf.
+    tekna::ModalWindow<CGrantRoomOwner> dialog(
+        new CGrantRoomOwner(context_.requests, context_.promptsOver, roomId_, roomName(), page_));
+    dialog.exec(page_);
+}
+
+std::u16string AdminWindows::roomName() const {
+    const RoomRecord* room = context_.requests.link().roomRecord(roomId_);
+    return room != nullptr ? room->name : std::u16string();
 }
 
 }  // namespace chat

@@ -12,6 +12,7 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <string>
 
 #include "admin/dialogs/room_limit_window.h"
 #include "protocol/commands/chatter_record.h"
@@ -61,6 +62,8 @@ class AdminWindows {
     void openSystemMessage();
     void openRoomAdmins();
     void openRoomOwners();
+    // The room's name as the room list has it.
+    std::u16string roomName() const;
 
     AdminWindowsContext context_;
     int32_t roomId_;

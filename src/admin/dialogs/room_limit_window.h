@@ -12,6 +12,7 @@
 #include <optional>
 #include <string_view>
 
+#include "admin/dialogs/prompts_over.h"
 #include "admin/kick_chatter_form.h"
 #include "client/admin_dialog_slots.h"
 
@@ -23,9 +24,6 @@ namespace chat {
 class AdminRequests;
 class LimitList;
 class PromptPort;
-
-// The wait prompt over a window.
-using PromptsOver = std::function<std::unique_ptr<PromptPort>(QWidget* over)>;
 
 class CRoomLimit : public QDialog, public RoomLimitsDialog {
     Q_OBJECT

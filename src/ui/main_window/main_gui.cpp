@@ -5,6 +5,8 @@
 #include <QPalette>
 
 #include "admin/account_level.h"
+#include "admin/dialogs/grant_vip.h"
+#include "admin/dialogs/random_vip.h"
 #include "client/settings_rules.h"
 #include "content/chat_box_layout.h"
 #include "platform/web_addresses.h"
@@ -14,6 +16,7 @@
 #include "ui/prompts/qt_message_box_port.h"
 #include "ui/room/chat_room.h"
 #include "ui/room/room_records.h"
+#include "util/widgets/modal_window.h"
 
 namespace chat {
 namespace {
@@ -304,9 +307,15 @@ void MainGUI::showCaptionedMessage(std::string_view text, std::string_view capti
                     messageBoxIcon(icon)});
 }
 
-void MainGUI::openRandomVipDialog(const cmd::RandomVipSettings& /*settings*/) {
-    // CRandomVIP: the draw's interval in minutes, winners, hours, start and end, and the
-    // operation password; AdminRequests::setRandomVip on "确定".
+void MainGUI::openRandomVipDialog(const cmd::RandomVipSettings& settings) {
+    // Once the reply's processor and the prompt it closed are done.
+    QMetaObject::invokeMethod(
+        this,
+        [this, draw = settings.draw] {
+            tekna::ModalWindow<CRandomVIP> dialog(new CRandomVIP(admin_, draw, this));
+            dialog.exec(this);
+        },
+        Qt::QueuedConnection);
 }
 
 void MainGUI::postVipGift(int32_t roomId, const ChatterRecord& chatter) {
@@ -319,9 +328,9 @@ void MainGUI::postRandomVipDraw(int32_t roomId) {
         this, [this, roomId] { startRandomVipDraw(roomId); }, Qt::QueuedConnection);
 }
 
-void MainGUI::openVipGift(int32_t /*roomId*/, const ChatterRecord& /*chatter*/) {
-    // CGrantVIP: the chatter's account, the hours and the operation password;
-    // AdminRequests::giveVip on "确定".
+void MainGUI::openVipGift(int32_t roomId, const ChatterRecord& chatter) {
+    tekna::ModalWindow<CGrantVIP> dialog(new CGrantVIP(admin_, roomId, chatter, this));
+    dialog.exec(this);
 }
 
 void MainGUI::startRandomVipDraw(int32_t roomId) {
