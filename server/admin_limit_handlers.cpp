@@ -5,6 +5,7 @@
 #include "admin/room_limit.h"
 #include "admin_handlers.h"
 #include "util/byte_stream.h"
+#include "util/local_time.h"
 
 namespace chatserver {
 
@@ -18,8 +19,7 @@ bool sameTarget(const RoomLimit& a, const cmd::LimitTarget& b) {
 
 // Days since 30 December 1899, local time: the end times of the room limits stream.
 double automationDate(std::time_t time) {
-    std::tm local{};
-    localtime_r(&time, &local);
+    const std::tm local = tekna::localTime(time);
     const auto day = std::chrono::sys_days(std::chrono::year(local.tm_year + 1900) /
                                            (local.tm_mon + 1) / local.tm_mday);
     const auto epoch = std::chrono::sys_days(std::chrono::year(1899) / 12 / 30);

@@ -21,6 +21,14 @@ int usage(const std::string& problem) {
     return 2;
 }
 
+std::string signalName(int signal) {
+#ifdef _WIN32
+    return signal == SIGINT ? "SIGINT" : "SIGTERM";  // Windows has no signal texts
+#else
+    return strsignal(signal);
+#endif
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -73,7 +81,7 @@ int main(int argc, char** argv) {
     signals.async_wait([&](asio::error_code error, int signal) {
         if (error)
             return;
-        chatserver::logToStderr(std::string("stopping on ") + strsignal(signal));
+        chatserver::logToStderr(std::string("stopping on ") + signalName(signal));
         server->stop();
         io.stop();
     });

@@ -1,7 +1,7 @@
 #pragma once
 // The packets waiting for one socket, the first perhaps partly sent. Packets leave in gathered
-// writes of up to 64 buffers: at once with a non-blocking sendmsg (sendNow), or by an asynchronous
-// write of gathered() whose result is passed to consume().
+// writes of up to 64 buffers: at once with a non-blocking gathered send (sendNow), or by an
+// asynchronous write of gathered() whose result is passed to consume().
 #include <asio.hpp>
 #include <cstddef>
 #include <deque>
@@ -19,8 +19,10 @@ class SendQueue {
     void push(SharedPacket packet);
     void clear();
 
-    // Sends what the socket takes now without waiting; 0, or the error number.
-    int sendNow(int socket);
+    using Socket = asio::ip::tcp::socket::native_handle_type;
+    // Sends what the socket takes now without waiting; 0, or the error number. (The system's part
+    // is in send_queue_posix.cpp and send_queue_win32.cpp.)
+    int sendNow(Socket socket);
     // The buffers of the next gathered write.
     const std::vector<asio::const_buffer>& gathered();
     // Drops `n` sent bytes from the front.

@@ -1,7 +1,5 @@
 #include "server_config.h"
 
-#include <arpa/inet.h>
-
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
@@ -13,6 +11,7 @@
 
 #include "admin/account_level.h"
 #include "content/chat_message.h"
+#include "protocol/sockets.h"
 #include "util/text_codec.h"
 
 namespace chatserver {

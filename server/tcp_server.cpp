@@ -6,15 +6,14 @@
 
 #include "send_queue.h"
 #include "util/little_endian.h"
+#include "util/local_time.h"
 
 namespace chatserver {
 
 using asio::ip::tcp;
 
 void logToStderr(const std::string& message) {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
+    const std::tm local = tekna::localTime(std::time(nullptr));
     char stamp[32];
     std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M:%S", &local);
     std::cerr << stamp << ' ' << message << std::endl;
@@ -84,7 +83,9 @@ class TcpServer::Connection : public PacketSink, public std::enable_shared_from_
         asio::error_code ignored;
         socket_.shutdown(tcp::socket::shutdown_both, ignored);
         socket_.close(ignored);
-        queue_.clear();
+        // On Windows a pending asynchronous write reads its buffers until its handler has run.
+        if (!writing_)
+            queue_.clear();
         server_.connections_.erase(shared_from_this());
     }
 

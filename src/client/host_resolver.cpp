@@ -1,14 +1,13 @@
 #include "client/host_resolver.h"
 
-#include <arpa/inet.h>
-#include <netdb.h>
-#include <sys/socket.h>
-
 #include <cstring>
 
 namespace chat {
 
 std::optional<in_addr> SystemHostResolver::resolve(const std::string& host) const {
+    if (!IoServer::sockets::startLibrary()) {
+        return std::nullopt;
+    }
     addrinfo hints{};
     hints.ai_family = AF_INET;
     hints.ai_socktype = SOCK_STREAM;

@@ -1,11 +1,11 @@
 #pragma once
 // Turns the chat server's host names into the addresses the socket worker tries.
-#include <netinet/in.h>
-
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "protocol/sockets.h"
 
 namespace chat {
 

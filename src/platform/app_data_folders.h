@@ -2,6 +2,7 @@
 // The user's application-data folders: the roaming one ($XDG_CONFIG_HOME, by default
 // ~/.config) for settings and records, the local one ($XDG_DATA_HOME, by default ~/.local/share)
 // for the log and caches. A relative or empty variable counts as unset, as the XDG rules say.
+// On Windows they are the shell's roaming and local application-data folders.
 #include <filesystem>
 #include <optional>
 

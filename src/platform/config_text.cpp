@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "platform/config_cipher.h"
+#include "util/file_io.h"
 #include "util/text_codec.h"
 
 namespace chat {
@@ -13,7 +14,7 @@ constexpr size_t kMaxLineLength = 4095;
 // The bytes that can be read; a read error (a folder, a vanished file) ends the text there.
 std::string readWholeFile(const std::filesystem::path& path) {
     std::string bytes;
-    std::FILE* file = std::fopen(path.c_str(), "rb");
+    std::FILE* file = tekna::FileIO::openFile(path, "rb");
     if (file == nullptr) {
         return bytes;
     }

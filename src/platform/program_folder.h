@@ -4,7 +4,7 @@
 
 namespace chat {
 
-// The folder of /proc/self/exe. Throws std::runtime_error with the system's message when the
+// The folder of /proc/self/exe (of the module file name on Windows). Throws std::runtime_error with the system's message when the
 // program file cannot be found.
 std::filesystem::path programFolder();
 

@@ -3,7 +3,9 @@
 // a named shared-memory block of 4094 bytes, guarded by a named lock that is "free" while it holds
 // a count. The block starts with the used length (u32, counted from the start of the block, 4 when
 // empty), followed by records: u32 length (with the 8-byte head), u32 type, data. We read only the
-// customer-service user text (type 5) and never write records.
+// customer-service user text (type 5) and never write records. The block is POSIX shared memory
+// with a named semaphore as its lock here (share_info_mapping_posix.cpp), and the named file
+// mapping with its auto-reset event on Windows (share_info_mapping_win32.cpp).
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -11,7 +13,9 @@
 #include <span>
 #include <string>
 
+#ifndef _WIN32
 #include <semaphore.h>
+#endif
 
 namespace chat {
 
@@ -23,7 +27,11 @@ std::optional<std::span<const std::uint8_t>> findShareInfoRecord(
 
 class ShareInfoMapping {
   public:
+#ifdef _WIN32
+    static constexpr const char* kDefaultName = "MORVEX_CS_SHARE_INFO";
+#else
     static constexpr const char* kDefaultName = "/MORVEX_CS_SHARE_INFO";
+#endif
     static constexpr const char* kLockSuffix = "_event";
     static constexpr std::size_t kBlockSize = 4094;
     static constexpr std::uint32_t kEmptyUsedLength = 4;
@@ -46,18 +54,26 @@ class ShareInfoMapping {
     std::optional<std::string> readUserText();
 
     // Removes the named block and its lock from the system (the platform's own job; used by tests).
+    // Windows removes them with their last handle.
     static void remove(const std::string& name);
 
   private:
     std::string name_;
     std::chrono::milliseconds lockWait_;
+#ifdef _WIN32
+    void* lock_ = nullptr;     // the event's handle
+    void* mapping_ = nullptr;  // the file mapping's handle
+#else
     sem_t* lock_ = SEM_FAILED;
     int fd_ = -1;
+#endif
     void* block_ = nullptr;
 
     bool acquireLock();
     void releaseLock();
     void releaseResources();
+    // The whole block, or nothing while it is smaller than kBlockSize.
+    std::span<const std::uint8_t> wholeBlock() const;
 };
 
 }  // namespace chat

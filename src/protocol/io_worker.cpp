@@ -1,11 +1,5 @@
 #include "protocol/io_worker.h"
 
-#include <fcntl.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <string>
 #include <thread>
 #include <utility>
@@ -15,15 +9,6 @@ namespace IoServer {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-bool setNonBlocking(int fd) {
-    const int flags = ::fcntl(fd, F_GETFL, 0);
-    return flags != -1 && ::fcntl(fd, F_SETFL, flags | O_NONBLOCK) != -1;
-}
-
-bool isWouldBlock(int error) {
-    return error == EAGAIN || error == EWOULDBLOCK;
-}
 
 void logSocketFailure(tekna::Logger* log, std::string_view call, int error) {
     tekna::logMessage(log, "Worker Thread: " + std::string(call) +
@@ -37,32 +22,15 @@ Worker::Worker(std::vector<sockaddr_in> addresses, std::shared_ptr<tekna::EventL
     : loop_(std::move(loop)),
       events_(std::move(events)),
       addresses_(std::move(addresses)),
-      timeouts_(timeouts) {
-    // Without the pipe every wait still ends by its timeout or by the socket's closure.
-    int ends[2];
-    if (::pipe(ends) == 0) {
-        wakeRead_ = ends[0];
-        wakeWrite_ = ends[1];
-        setNonBlocking(wakeRead_);
-        setNonBlocking(wakeWrite_);
-    }
-}
+      timeouts_(timeouts) {}
 
 Worker::~Worker() {
     closeSocket();
-    for (const int fd : {wakeRead_, wakeWrite_}) {
-        if (fd != -1) {
-            ::close(fd);
-        }
-    }
 }
 
 void Worker::requestStop() {
     stop_.store(true);
-    if (wakeWrite_ != -1) {
-        const char wake = 1;
-        [[maybe_unused]] const auto written = ::write(wakeWrite_, &wake, 1);  // full pipe: awake
-    }
+    waker_.wake();
 }
 
 void Worker::stop() {
@@ -71,11 +39,16 @@ void Worker::stop() {
 }
 
 void Worker::closeSocket() {
-    const int fd = socket_.exchange(-1);
-    if (fd != -1) {
-        ::shutdown(fd, SHUT_RDWR);
-        ::close(fd);
+    const sockets::Socket socket = socket_.exchange(sockets::kNoSocket);
+    if (socket != sockets::kNoSocket) {
+        sockets::close(socket);
     }
+}
+
+// Not every system wakes a wait on a socket that another thread closes.
+void Worker::closeSocketAndWake() {
+    closeSocket();
+    waker_.wake();
 }
 
 // A posted event reaches the window only while its worker still exists and has not been
@@ -147,19 +120,17 @@ Worker::ConnectResult Worker::connectToServer() {
 
 bool Worker::createSocket() {
     closeSocket();
-    const int fd = ::socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
-    if (fd == -1) {
+    const sockets::Socket socket = sockets::openTcp();
+    if (socket == sockets::kNoSocket) {
         postSetupFailure(kCreateSocketFailed);
         return false;
     }
-    socket_.store(fd);
-    if (!setNonBlocking(fd)) {
+    socket_.store(socket);
+    if (!sockets::setNonBlocking(socket)) {
         postSetupFailure(kNonBlockingFailed);
         return false;
     }
-    const int size = kSocketBufferSize;
-    if (::setsockopt(fd, SOL_SOCKET, SO_SNDBUF, &size, sizeof size) != 0 ||
-        ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &size, sizeof size) != 0) {
+    if (!sockets::setBufferSizes(socket, kSocketBufferSize)) {
         postSetupFailure(kBufferSizeFailed);
         return false;
     }
@@ -172,41 +143,41 @@ Worker::AttemptResult Worker::connectTo(const sockaddr_in& address) {
     if (address.sin_addr.s_addr == htonl(INADDR_ANY)) {
         return AttemptResult::Refused;
     }
-    const int fd = socket_.load();
-    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) {
-        return AttemptResult::Connected;
+    const sockets::Socket socket = socket_.load();
+    switch (sockets::startConnect(socket, address)) {
+        case sockets::ConnectStart::Connected:
+            return AttemptResult::Connected;
+        case sockets::ConnectStart::Refused:
+            return AttemptResult::Refused;  // refused or unreachable at once: next address now
+        case sockets::ConnectStart::Pending:
+            break;
     }
-    if (errno != EINPROGRESS && errno != EINTR && !isWouldBlock(errno)) {
-        return AttemptResult::Refused;  // refused or unreachable at once: next address now
-    }
-    const WaitResult waited = waitForSocket(fd, POLLOUT, timeouts_.connect);
+    const sockets::WaitResult waited =
+        waker_.waitForSocket(socket, sockets::Direction::Writable, timeouts_.connect);
     if (stopRequested()) {
         return AttemptResult::Stopped;
     }
-    if (waited != WaitResult::Ready) {
+    if (waited != sockets::WaitResult::Ready) {
         return AttemptResult::Failed;
     }
-    int error = 0;
-    socklen_t length = sizeof error;
-    if (::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length) != 0) {
-        return AttemptResult::Failed;
-    }
+    const int error = sockets::connectError(socket);
     if (error == 0) {
         return AttemptResult::Connected;
     }
-    return error == ECONNREFUSED ? AttemptResult::Refused : AttemptResult::Failed;
+    return sockets::isRefusal(error) ? AttemptResult::Refused : AttemptResult::Failed;
 }
 
 void Worker::waitForData() {
     while (!stopRequested()) {
-        const WaitResult waited = waitForSocket(socket_.load(), POLLIN, timeouts_.read);
+        const sockets::WaitResult waited =
+            waker_.waitForSocket(socket_.load(), sockets::Direction::Readable, timeouts_.read);
         if (stopRequested()) {
             return;
         }
-        if (waited == WaitResult::Woken) {
+        if (waited == sockets::WaitResult::Woken) {
             continue;
         }
-        if (waited != WaitResult::Ready) {
+        if (waited != sockets::WaitResult::Ready) {
             postEvent(WorkerEvent::kConnectionLost);
             return;
         }
@@ -220,34 +191,6 @@ void Worker::waitForData() {
     }
 }
 
-Worker::WaitResult Worker::waitForSocket(int socket, short events,
-                                         std::chrono::milliseconds timeout) {
-    if (socket == -1) {
-        return WaitResult::Failed;  // closed by the window thread
-    }
-    const auto deadline = Clock::now() + timeout;
-    while (true) {
-        pollfd fds[2] = {{socket, events, 0}, {wakeRead_, POLLIN, 0}};
-        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
-        const int count = ::poll(fds, 2, static_cast<int>(std::max<int64_t>(left.count(), 0)));
-        if (count == -1 && errno == EINTR) {
-            continue;
-        }
-        if (count == -1) {
-            return WaitResult::Failed;
-        }
-        if (count == 0) {
-            return WaitResult::TimedOut;
-        }
-        if (fds[1].revents != 0) {
-            drainWakes();
-            return WaitResult::Woken;
-        }
-        // A closed or failed socket reads as readable (the read then reports it), as with select.
-        return (fds[0].revents & POLLNVAL) != 0 ? WaitResult::Failed : WaitResult::Ready;
-    }
-}
-
 bool Worker::pauseUnlessStopped(std::chrono::milliseconds duration) {
     const auto deadline = Clock::now() + duration;
     while (!stopRequested()) {
@@ -255,55 +198,46 @@ bool Worker::pauseUnlessStopped(std::chrono::milliseconds duration) {
         if (left.count() <= 0) {
             return false;
         }
-        pollfd wake{wakeRead_, POLLIN, 0};
-        if (::poll(&wake, 1, static_cast<int>(left.count())) > 0) {
-            drainWakes();
-        }
+        waker_.sleep(left);
     }
     return true;
-}
-
-void Worker::drainWakes() {
-    char bytes[64];
-    while (wakeRead_ != -1 && ::read(wakeRead_, bytes, sizeof bytes) > 0) {
-    }
 }
 
 void Worker::send(std::span<const uint8_t> packet, tekna::Logger* log) {
     int wouldBlocks = 0;
     while (!packet.empty()) {
-        const ssize_t sent = ::send(socket_.load(), packet.data(), packet.size(), MSG_NOSIGNAL);
+        const std::ptrdiff_t sent = sockets::sendSome(socket_.load(), packet);
         if (sent > 0) {
             packet = packet.subspan(static_cast<size_t>(sent));
             wouldBlocks = 0;
             continue;
         }
-        const int error = errno;
-        if (error == EINTR) {
+        const int error = sockets::lastError();
+        if (sockets::isInterrupted(error)) {
             continue;
         }
-        if (isWouldBlock(error) && wouldBlocks < timeouts_.sendRetries) {
+        if (sockets::isWouldBlock(error) && wouldBlocks < timeouts_.sendRetries) {
             ++wouldBlocks;
             std::this_thread::sleep_for(timeouts_.sendRetryPause);
             continue;
         }
         logSocketFailure(log, "send", error);
-        closeSocket();
+        closeSocketAndWake();
         return;
     }
 }
 
 Worker::Received Worker::receive(std::span<uint8_t> buffer) {
-    const ssize_t received = ::recv(socket_.load(), buffer.data(), buffer.size(), 0);
+    const std::ptrdiff_t received = sockets::receiveSome(socket_.load(), buffer);
     if (received > 0) {
         return {static_cast<size_t>(received), 0};
     }
-    return {0, received == 0 ? 0 : errno};
+    return {0, received == 0 ? 0 : sockets::lastError()};
 }
 
 bool Worker::readFailed(int error, tekna::Logger* log) {
     logSocketFailure(log, "recv", error);
-    closeSocket();
+    closeSocketAndWake();
     return false;
 }
 

@@ -6,11 +6,9 @@
 // the window thread to read synchronously and waits again only after the read is done.
 //
 // Stopping: the window thread sets the stop flag and calls stop(), which closes the socket. A
-// wake pipe interrupts every wait of the worker (the socket wait, the connect wait and the
-// pauses) at once, so a stopped worker ends without any further event. The thread keeps the
+// waker interrupts every wait of the worker (the socket wait, the connect wait and the pauses) at
+// once, so a stopped worker ends without any further event. The thread keeps the
 // worker alive until it has ended (tekna::Thread), so the owner may let go after a bounded wait.
-#include <netinet/in.h>
-
 #include <atomic>
 #include <chrono>
 #include <cstddef>
@@ -21,6 +19,7 @@
 #include <string_view>
 #include <vector>
 
+#include "protocol/sockets.h"
 #include "util/event_loop.h"
 #include "util/logger.h"
 #include "util/thread.h"
@@ -104,18 +103,15 @@ class Worker : public tekna::Thread {
   private:
     enum class ConnectResult { Connected, NoServer, SetupFailed, Stopped };
     enum class AttemptResult { Connected, Refused, Failed, Stopped };
-    enum class WaitResult { Ready, TimedOut, Failed, Woken };
-
     ConnectResult connectToServer();
     AttemptResult connectTo(const sockaddr_in& address);
     bool createSocket();
     void waitForData();
-    // Waits for `events` on the socket, or for a wake.
-    WaitResult waitForSocket(int socket, short events, std::chrono::milliseconds timeout);
     // True when the stop flag is set, at once or within `duration`.
     bool pauseUnlessStopped(std::chrono::milliseconds duration);
-    void drainWakes();
     void closeSocket();
+    // The window thread closes the socket after a failed read or send; the worker's wait ends.
+    void closeSocketAndWake();
     void postToWindow(std::function<void(WorkerEvents&)> call);
     void postEvent(uint32_t event);
     void postSetupFailure(std::string_view text);
@@ -124,10 +120,9 @@ class Worker : public tekna::Thread {
     const std::shared_ptr<tekna::EventLoop> loop_;
     const std::shared_ptr<WorkerEvents> events_;
     const std::vector<sockaddr_in> addresses_;
-    std::atomic<int> socket_{-1};
+    std::atomic<sockets::Socket> socket_{sockets::kNoSocket};
     const WorkerTimeouts timeouts_;
-    int wakeRead_ = -1;
-    int wakeWrite_ = -1;
+    sockets::Waker waker_;
 };
 
 // Replaces the worker in `slot` (stopping the old one) by a new one with a copy of `addresses`

@@ -1,7 +1,8 @@
 #pragma once
 // Replaces a file as a whole or not at all: the bytes go to a temporary file in the same folder,
 // which is flushed to disk and then renamed over the target, so a crash or a full disk never leaves
-// a truncated file behind. Writes are buffered.
+// a truncated file behind. Writes are buffered. The system calls are in atomic_file_posix.cpp and
+// atomic_file_win32.cpp (written through, then ReplaceFileW or MoveFileExW).
 #include <cstddef>
 #include <filesystem>
 #include <functional>
@@ -29,11 +30,21 @@ class AtomicFileWriter {
 
   private:
     void flushBuffer();
+    // The system's part; each throws tekna::FileIO::EFileIO with the system's error code.
+    void openTemporary();
+    void writeFile(const char* data, size_t size);
+    void syncAndClose();
+    void replaceTarget();
     void closeFile();
+    void removeTemporary();
 
     std::filesystem::path target_;
     std::filesystem::path temporary_;
+#ifdef _WIN32
+    void* file_ = nullptr;  // the temporary file's handle
+#else
     int fd_ = -1;
+#endif
     bool committed_ = false;
     std::vector<char> buffer_;
 };

@@ -87,7 +87,7 @@ void ChatRecordFile::load() {
     entries_.clear();
     spool_.clear();
     keepDamagedFile_ = false;
-    const FilePtr file(std::fopen(path_.c_str(), "rb"));
+    const FilePtr file(tekna::FileIO::openFile(path_, "rb"));
     if (!file) {
         return;
     }

@@ -84,20 +84,21 @@ IniDocument IniDocument::parse(std::string_view bytes) {
         if (line.empty()) {
             continue;
         }
-        if (line.front() == u'[') {
-            const size_t close = line.find(u']');
-            const auto name =
-                trimBlanks(line.substr(1, close == line.npos ? line.npos : close - 1));
+        const size_t close = line.front() == u'[' ? line.find(u']') : line.npos;
+        if (close != line.npos) {
+            const auto name = trimBlanks(line.substr(1, close - 1));
             document.sections_.push_back(Section{std::u16string(name), true, {}});
+            continue;
+        }
+        const size_t equals = line.find(u'=');
+        if (equals == line.npos) {
             continue;
         }
         if (document.sections_.empty()) {
             document.sections_.push_back(Section{u"", false, {}});
         }
-        const size_t equals = line.find(u'=');
         const auto key = trimBlanks(line.substr(0, equals));
-        const auto value =
-            equals == line.npos ? std::u16string_view() : trimBlanks(line.substr(equals + 1));
+        const auto value = trimBlanks(line.substr(equals + 1));
         document.sections_.back().entries.emplace_back(key, value);
     }
     return document;
@@ -117,8 +118,9 @@ std::string IniDocument::serialize() const {
 }
 
 const IniDocument::Section* IniDocument::find(std::u16string_view section) const {
+    section = trimBlanks(section);
     for (const Section& candidate : sections_) {
-        if (candidate.hasHeader && equalsIgnoringAsciiCase(candidate.name, section)) {
+        if (equalsIgnoringAsciiCase(candidate.name, section)) {
             return &candidate;
         }
     }
@@ -135,6 +137,7 @@ std::optional<std::u16string> IniDocument::value(std::u16string_view section,
     if (found == nullptr) {
         return std::nullopt;
     }
+    key = trimBlanks(key);
     for (const auto& [name, value] : found->entries) {
         if (equalsIgnoringAsciiCase(name, key)) {
             return value;

@@ -1,9 +1,11 @@
 #pragma once
 // The content of an INI file in memory, with the behaviour of the Windows private-profile
 // functions: "[section]" lines open sections, "key=value" lines hold entries, blanks (spaces and
-// tabs) around section names, keys and values are dropped, and section and key names are compared
-// without regard to the case of ASCII letters. A line without "=" is a key with an empty value;
-// there are no comment lines and no quote stripping, so every key reads back as written.
+// tabs) around section names, keys and values are dropped (in the names asked for too), and
+// section and key names are compared without regard to the case of ASCII letters. Other lines (no
+// "=", or "[" without "]") hold nothing; entries before the first section belong to the section
+// with the empty name. There are no comment lines and, unlike Windows, no quote stripping, so
+// every value reads back as written.
 //
 // Files are read as UTF-8 (a BOM is skipped), as UTF-16LE when they start with its BOM, and as
 // GBK when they are not valid UTF-8 (a file written by the Windows functions); they are written

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "util/local_time.h"
+
 namespace tekna {
 
 std::string formatLogLine(const std::tm& localTime, std::string_view message) {
@@ -19,10 +21,7 @@ void logMessage(Logger* logger, std::string_view message) {
     if (logger == nullptr || message.empty()) {
         return;
     }
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    logger->write(formatLogLine(local, message));
+    logger->write(formatLogLine(localTime(std::time(nullptr)), message));
 }
 
 }  // namespace tekna

@@ -26,6 +26,16 @@ inline std::string utf8ToGbk(std::string_view utf8) {
 // True when `bytes` is well-formed UTF-8 (used where a platform file may be either GBK or UTF-8).
 bool isValidUtf8(std::string_view bytes);
 
+// What undecodable input becomes.
+inline constexpr char16_t kReplacementCharacter = 0xFFFD;
+
+constexpr bool isHighSurrogate(char32_t c) {
+    return c >= 0xD800 && c <= 0xDBFF;
+}
+constexpr bool isLowSurrogate(char32_t c) {
+    return c >= 0xDC00 && c <= 0xDFFF;
+}
+
 // True when byte `b` opens a two-byte GBK character.
 constexpr bool isGbkLeadByte(unsigned char b) {
     return b >= 0x81 && b <= 0xFE;

@@ -5,14 +5,16 @@
 #include <system_error>
 #include <utility>
 
+#include "util/file_io.h"
+
 namespace tekna {
 
 TextFileLogger::TextFileLogger(std::filesystem::path path, uint32_t sizeLimit)
-    : path_(std::move(path)), backupPath_(path_.string() + ".bak"), sizeLimit_(sizeLimit) {}
+    : path_(std::move(path)), backupPath_(std::filesystem::path(path_) += ".bak"), sizeLimit_(sizeLimit) {}
 
 void TextFileLogger::write(const std::string& line) {
     long size = 0;
-    if (std::FILE* file = std::fopen(path_.c_str(), "ab")) {
+    if (std::FILE* file = FileIO::openFile(path_, "ab")) {
         std::fwrite(line.data(), 1, line.size(), file);
         if (std::fseek(file, 0, SEEK_END) == 0) {
             size = std::max(std::ftell(file), 0L);

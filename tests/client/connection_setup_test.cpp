@@ -1,10 +1,10 @@
 // What the client connects to and which adapter address it logs in with.
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
 
 #include "client/host_resolver.h"
 #include "client/login_mac.h"
 #include "fakes/fake_windows.h"
+#include "protocol/sockets.h"
 
 namespace {
 

@@ -1,33 +1,29 @@
 #pragma once
 // A chat server stand-in for the integration tests: listens on a loopback address of its own on
 // port 7088, accepts the client and exchanges whole packets with it as the test scripts.
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <cstdint>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "../protocol_runtime/loopback.h"
 #include "protocol/packet_header.h"
 #include "util/little_endian.h"
 
 namespace peer {
 
+using loopback::kNoSocket;
+using loopback::Socket;
+
 class ScriptedPeer {
   public:
     ScriptedPeer(const char* ip, uint16_t port) {
-        listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        listener_ = IoServer::sockets::openTcp();
         const int yes = 1;
-        ::setsockopt(listener_, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_port = htons(port);
-        ::inet_pton(AF_INET, ip, &address.sin_addr);
+        ::setsockopt(listener_, SOL_SOCKET, SO_REUSEADDR, reinterpret_cast<const char*>(&yes),
+                     sizeof yes);
+        sockaddr_in address = loopback::address(ip, port);
         if (::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
             ::listen(listener_, 1) != 0) {
             throw std::runtime_error("cannot listen on " + std::string(ip));
@@ -35,17 +31,16 @@ class ScriptedPeer {
     }
     ~ScriptedPeer() {
         closeConnection();
-        ::close(listener_);
+        IoServer::sockets::close(listener_);
     }
 
     // Waits at most 10 s for the client.
     bool accept() {
-        pollfd p{listener_, POLLIN, 0};
-        if (::poll(&p, 1, 10000) != 1) {
+        if (!loopback::waitReadable(listener_)) {
             return false;
         }
-        connection_ = ::accept(listener_, nullptr, nullptr);
-        return connection_ != -1;
+        connection_ = loopback::acceptBlocking(listener_);
+        return connection_ != kNoSocket;
     }
 
     // The next whole packet from the client; none when nothing came within 10 s.
@@ -73,8 +68,8 @@ class ScriptedPeer {
     void send(const std::vector<uint8_t>& bytes) {
         size_t sent = 0;
         while (sent < bytes.size()) {
-            const ssize_t n =
-                ::send(connection_, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+            const auto n = IoServer::sockets::sendSome(
+                connection_, std::span<const uint8_t>(bytes).subspan(sent));
             if (n <= 0) {
                 return;
             }
@@ -83,9 +78,9 @@ class ScriptedPeer {
     }
 
     void closeConnection() {
-        if (connection_ != -1) {
-            ::close(connection_);
-            connection_ = -1;
+        if (connection_ != kNoSocket) {
+            IoServer::sockets::close(connection_);
+            connection_ = kNoSocket;
         }
     }
 
@@ -93,11 +88,11 @@ class ScriptedPeer {
     bool readExactly(uint8_t* data, size_t size) {
         size_t got = 0;
         while (got < size) {
-            pollfd p{connection_, POLLIN, 0};
-            if (::poll(&p, 1, 10000) != 1) {
+            if (!loopback::waitReadable(connection_)) {
                 return false;
             }
-            const ssize_t n = ::recv(connection_, data + got, size - got, 0);
+            const auto n = IoServer::sockets::receiveSome(
+                connection_, std::span<uint8_t>(data + got, size - got));
             if (n <= 0) {
                 return false;
             }
@@ -106,8 +101,8 @@ class ScriptedPeer {
         return true;
     }
 
-    int listener_ = -1;
-    int connection_ = -1;
+    Socket listener_ = kNoSocket;
+    Socket connection_ = kNoSocket;
 };
 
 }  // namespace peer

@@ -172,7 +172,7 @@ TEST_F(WorkerTest, SendThatWouldBlockDeliversEveryByteInOrder) {
         std::this_thread::sleep_for(30ms);  // let the sender meet a full buffer first
         std::vector<uint8_t> buffer(1 << 16);
         while (arrived.size() < packet.size()) {
-            const ssize_t n = ::recv(server.accepted(), buffer.data(), buffer.size(), 0);
+            const auto n = IoServer::sockets::receiveSome(server.accepted(), buffer);
             if (n <= 0) {
                 break;
             }
@@ -193,8 +193,13 @@ TEST_F(WorkerTest, SendThatKeepsBlockingIsLoggedAndClosesTheSocket) {
     RecordingLog log;
     worker_->send(numberedBytes(64 << 20), &log);  // the server never reads
     ASSERT_EQ(log.lines.size(), 1u);
+#ifdef _WIN32
+    const int wouldBlock = WSAEWOULDBLOCK;
+#else
+    const int wouldBlock = EAGAIN;
+#endif
     EXPECT_NE(log.lines[0].find("\tWorker Thread: send() failed, WSALastError=" +
-                                std::to_string(EAGAIN) + "\r\n"),
+                                std::to_string(wouldBlock) + "\r\n"),
               std::string::npos);
     // The closed socket shows up as the thread's next event.
     ASSERT_TRUE(events_->waitFor(Event::kConnectionLost));

@@ -1,11 +1,5 @@
 #pragma once
 // Test stand-ins for the window thread and for servers on loopback addresses (127.0.0.x only).
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -18,10 +12,31 @@
 #include <vector>
 
 #include "protocol/io_worker.h"
+#include "protocol/sockets.h"
 
 namespace loopback {
 
 using namespace std::chrono_literals;
+using IoServer::sockets::kNoSocket;
+using IoServer::sockets::Socket;
+
+// Waits at most 10 s until `socket` can be read (or accepted from).
+inline bool waitReadable(Socket socket) {
+    IoServer::sockets::Waker waker;
+    return waker.waitForSocket(socket, IoServer::sockets::Direction::Readable, 10s) ==
+           IoServer::sockets::WaitResult::Ready;
+}
+
+// Accepts a connection that the test then reads and writes blocking. (On Windows a socket that
+// was waited on with an event object is non-blocking, and what it accepts inherits that.)
+inline Socket acceptBlocking(Socket listener) {
+    const Socket accepted = ::accept(listener, nullptr, nullptr);
+#ifdef _WIN32
+    u_long blocking = 0;
+    ::ioctlsocket(accepted, FIONBIO, &blocking);
+#endif
+    return accepted;
+}
 
 // The window thread: runs posted and sent calls in order on a thread of its own.
 class TestLoop : public tekna::EventLoop {
@@ -147,9 +162,9 @@ class Peer {
     enum class Mode { Refusing, Listening, FullBacklog };
 
     Peer(const char* ip, Mode mode) : ip_(ip) {
-        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        fd_ = IoServer::sockets::openTcp();
         sockaddr_in a = loopback::address(ip, 0);
-        if (fd_ == -1 || ::bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+        if (fd_ == kNoSocket || ::bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
             throw std::runtime_error("cannot bind a test socket to " + std::string(ip));
         }
         socklen_t length = sizeof a;
@@ -162,7 +177,8 @@ class Peer {
         if (mode == Mode::FullBacklog) {
             // Fill the accept queue; the kernel then drops further connection requests.
             for (int i = 0; i < 4; ++i) {
-                const int client = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+                const Socket client = IoServer::sockets::openTcp();
+                IoServer::sockets::setNonBlocking(client);
                 const sockaddr_in target = loopback::address(ip, port_);
                 ::connect(client, reinterpret_cast<const sockaddr*>(&target), sizeof target);
                 fillers_.push_back(client);
@@ -172,37 +188,36 @@ class Peer {
     }
     ~Peer() {
         closeAccepted();
-        for (const int fd : fillers_) {
-            ::close(fd);
+        for (const Socket fd : fillers_) {
+            IoServer::sockets::close(fd);
         }
-        ::close(fd_);
+        IoServer::sockets::close(fd_);
     }
 
     sockaddr_in address() const { return loopback::address(ip_, port_); }
 
     // Accepts one connection (waiting at most 10 s); false when none came.
     bool accept() {
-        pollfd p{fd_, POLLIN, 0};
-        if (::poll(&p, 1, 10000) != 1) {
+        if (!waitReadable(fd_)) {
             return false;
         }
-        accepted_ = ::accept(fd_, nullptr, nullptr);
-        return accepted_ != -1;
+        accepted_ = acceptBlocking(fd_);
+        return accepted_ != kNoSocket;
     }
-    int accepted() const { return accepted_; }
+    Socket accepted() const { return accepted_; }
     void closeAccepted() {
-        if (accepted_ != -1) {
-            ::close(accepted_);
-            accepted_ = -1;
+        if (accepted_ != kNoSocket) {
+            IoServer::sockets::close(accepted_);
+            accepted_ = kNoSocket;
         }
     }
 
   private:
     const char* ip_;
-    int fd_ = -1;
+    Socket fd_ = kNoSocket;
     uint16_t port_ = 0;
-    int accepted_ = -1;
-    std::vector<int> fillers_;
+    Socket accepted_ = kNoSocket;
+    std::vector<Socket> fillers_;
 };
 
 // Short timeouts so that the tests run fast; each test lengthens what it must not hit.

@@ -178,7 +178,8 @@ TEST(ServerConfig, ReportsBadBotLinesWithTheirPath) {
         {botWith(R"([{"whisper": true}])"), "bots[0].lines[0]: a line needs a text or a picture"},
         {botWith(R"([{"text": ""}])"), "bots[0].lines[0]: a line needs a text or a picture"},
         {botWith(R"([{"picture": "none.gif"}])"),
-         "bots[0].lines[0].picture: cannot read /nonexistent/none.gif"},
+         "bots[0].lines[0].picture: cannot read " +
+             (std::filesystem::path("/nonexistent") / "none.gif").string()},
         {botWith(R"([{"text": "a", "style": {"colour": "#12345G"}}])"),
          "bots[0].lines[0].style.colour: expected a colour as \"#RRGGBB\""},
         {botWith(R"([{"text": "a", "style": {"size": 100}}])"),

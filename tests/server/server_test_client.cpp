@@ -1,7 +1,10 @@
 #include "server_test_client.h"
 
+#ifdef _WIN32
+#include <winsock2.h>
+#else
 #include <poll.h>
-
+#endif
 #include <unistd.h>
 
 #include <chrono>
@@ -14,6 +17,21 @@
 #include "util/text_codec.h"
 
 namespace servertest {
+
+namespace {
+
+// True when the socket has something to read, or was closed, within `ms`.
+bool readable(asio::ip::tcp::socket& socket, int ms) {
+#ifdef _WIN32
+    WSAPOLLFD fd{socket.native_handle(), POLLRDNORM, 0};
+    return ::WSAPoll(&fd, 1, ms) > 0;
+#else
+    pollfd fd{socket.native_handle(), POLLIN, 0};
+    return ::poll(&fd, 1, ms) > 0;
+#endif
+}
+
+}  // namespace
 
 std::string testConfigJson(const std::string& moreBots) {
     auto digest = [](const std::string& password) { return chat::md5HexText(password); };
@@ -74,8 +92,7 @@ std::optional<Bytes> TestClient::readPacket(int timeoutMs) {
                 return packet;
             }
         }
-        pollfd fd{socket_.native_handle(), POLLIN, 0};
-        if (::poll(&fd, 1, timeoutMs) <= 0)
+        if (!readable(socket_, timeoutMs))
             return std::nullopt;
         uint8_t buffer[65536];
         asio::error_code error;
@@ -104,8 +121,7 @@ bool TestClient::closedByServer() {
     for (;;) {
         if (!pending_.empty() && readPacket(0))
             continue;
-        pollfd fd{socket_.native_handle(), POLLIN, 0};
-        if (::poll(&fd, 1, 2000) <= 0)
+        if (!readable(socket_, 2000))
             return false;
         uint8_t buffer[65536];
         asio::error_code error;
@@ -142,8 +158,7 @@ int TestClient::answerHeartbeatsFor(int ms) {
     while (std::chrono::steady_clock::now() < end) {
         if (!pending_.empty() && readPacket(0))
             continue;
-        pollfd fd{socket_.native_handle(), POLLIN, 0};
-        if (::poll(&fd, 1, 10) <= 0)
+        if (!readable(socket_, 10))
             continue;
         uint8_t buffer[65536];
         asio::error_code error;

@@ -36,22 +36,22 @@ TEST_F(IniFileTest, ReadsWithTheProfileRules) {
     const std::vector<Case> cases = {
         {u"misc", u"send_key", u"", 64, u"5"},  // case-insensitive, blanks dropped, first wins
         {u"MISC", u"FACE", u"", 64, u"宋体"},
-        {u"misc", u"eq", u"", 64, u"a=b"},  // the first "=" splits
-        {u"misc", u"bare line", u"x", 64, u""},
+        {u"misc", u"eq", u"", 64, u"a=b"},        // the first "=" splits
+        {u"misc", u"bare line", u"x", 64, u"x"},  // a line without "=" holds no key
         {u"misc", u"missing", u"default", 64, u"default"},
         {u"nowhere", u"face", u"default", 4, u"def"},  // cut to the buffer less one
         {u"misc", u"eq", u"", 3, u"a="},
         {u"misc", u"eq", u"", 0, u""},
-        {u"spaced", u"k", u"x", 64, u""},     // present but empty
-        {u"", u"top", u"none", 64, u"none"},  // lines before any section are not a section
+        {u"spaced", u"k", u"x", 64, u""},          // present but empty
+        {u"", u"top", u"none", 64, u"level"},      // lines before any section: the empty name
+        {u" misc ", u" face ", u"", 64, u"宋体"},  // blanks around the names asked for
     };
     for (const Case& c : cases) {
         EXPECT_EQ(ini.readString(c.section, c.key, c.fallback, c.buffer), c.expected)
             << std::string(c.key.begin(), c.key.end());
     }
-    EXPECT_EQ(
-        ini.readKeyNames(u"MISC", 1000),
-        (std::vector<std::u16string>{u"Send_Key", u"face", u"eq", u"bare line", u"Send_Key"}));
+    EXPECT_EQ(ini.readKeyNames(u"MISC", 1000),
+              (std::vector<std::u16string>{u"Send_Key", u"face", u"eq", u"Send_Key"}));
     EXPECT_EQ(ini.readKeyNames(u"misc", 15), (std::vector<std::u16string>{u"Send_Key", u"face"}));
     EXPECT_TRUE(ini.readKeyNames(u"absent", 1000).empty());
 }

@@ -12,7 +12,9 @@
 #include <thread>
 #include <vector>
 
+#ifndef _WIN32
 #include "platform/scoped_environment.h"
+#endif
 #include "storage/chat_log.h"
 
 namespace tekna {
@@ -156,6 +158,8 @@ TEST_F(TextFileLoggerTest, LinesFromSeveralThreadsNeverInterleave) {
     }
 }
 
+// On Windows the folder is the shell's (tests/windows).
+#ifndef _WIN32
 TEST_F(TextFileLoggerTest, ChatLogLivesInPalvernUnderTheLocalDataFolder) {
     const chat::test::ScopedEnvironment data("XDG_DATA_HOME", (folder_ / "data").string());
     EXPECT_EQ(chat::chatLogPath(), folder_ / "data" / "palvern" / "palvern.log");
@@ -163,6 +167,7 @@ TEST_F(TextFileLoggerTest, ChatLogLivesInPalvernUnderTheLocalDataFolder) {
     const auto logger = chat::createChatLog();
     EXPECT_EQ(logger->path(), folder_ / "data" / "palvern" / "palvern.log");
 }
+#endif
 
 }  // namespace
 }  // namespace tekna

@@ -4,18 +4,14 @@
 #include <ctime>
 
 #include "util/little_endian.h"
+#include "util/local_time.h"
 
 namespace chat {
 
 SystemTime SystemTime::now() {
     const auto clock = std::chrono::system_clock::now();
     const std::time_t seconds = std::chrono::system_clock::to_time_t(clock);
-    std::tm local{};
-#ifdef _WIN32
-    localtime_s(&local, &seconds);
-#else
-    localtime_r(&seconds, &local);
-#endif
+    const std::tm local = tekna::localTime(seconds);
     const auto millis =
         std::chrono::duration_cast<std::chrono::milliseconds>(clock.time_since_epoch()).count() %
         1000;
