@@ -46,18 +46,18 @@ function(chat_add_gtest)
   endif()
 endfunction()
 
-# chat_add_program_e2e(NAME n SCRIPT s): an end-to-end test (label e2e) that runs the built chat
-# program against the development server with the demo data; the script gets the program, the
-# server, the platform-file tool and the demo configuration, and exits 77 to be skipped. Nothing
-# is added unless the server and the tool are built.
+# chat_add_program_e2e(NAME n SCRIPT s [ARGS ...]): an end-to-end test (label e2e) that runs the
+# built chat program against the development server with the demo data; the script gets the
+# program, the server, the platform-file tool and the demo configuration, then ARGS, and exits 77
+# to be skipped. Nothing is added unless the server and the tool are built.
 function(chat_add_program_e2e)
-  cmake_parse_arguments(T "" "NAME;SCRIPT" "" ${ARGN})
+  cmake_parse_arguments(T "" "NAME;SCRIPT" "ARGS" ${ARGN})
   if(NOT (TARGET chat-server AND TARGET make-platform-files))
     return()
   endif()
   add_test(NAME ${T_NAME}
     COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/${T_SCRIPT} $<TARGET_FILE:chat>
             $<TARGET_FILE:chat-server> $<TARGET_FILE:make-platform-files>
-            ${PROJECT_SOURCE_DIR}/server/demo/demo.json)
+            ${PROJECT_SOURCE_DIR}/server/demo/demo.json ${T_ARGS})
   set_tests_properties(${T_NAME} PROPERTIES LABELS e2e TIMEOUT 120 SKIP_RETURN_CODE 77)
 endfunction()

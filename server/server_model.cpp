@@ -120,15 +120,7 @@ void ServerModel::logAccount(const Session& session, const std::string& what) co
 }
 
 std::time_t toTime(const chat::SystemTime& t) {
-    std::tm tm{};
-    tm.tm_year = t.year - 1900;
-    tm.tm_mon = t.month - 1;
-    tm.tm_mday = t.day;
-    tm.tm_hour = t.hour;
-    tm.tm_min = t.minute;
-    tm.tm_sec = t.second;
-    tm.tm_isdst = -1;
-    return std::mktime(&tm);
+    return t.toEpochSeconds();
 }
 
 }  // namespace chatserver

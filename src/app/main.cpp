@@ -27,6 +27,7 @@
 #include "ui/qt_system_font_source.h"
 #include "ui/termination_signals.h"
 #include "ui/ui_look.h"
+#include "ui/window_thread_probe.h"
 
 namespace {
 
@@ -86,6 +87,8 @@ int main(int argc, char** argv) {
     // The desktop entry's name and the program's icon (resources/icons) for the window manager.
     QGuiApplication::setDesktopFileName(QStringLiteral("com.morvex.chat"));
     QApplication::setWindowIcon(programIcon());
+    // The reliability runs watch the window thread (CHAT_PROBE_LOG); normally there is no probe.
+    const auto probe = chat::WindowThreadProbe::fromEnvironment();
     chat::QtMessageBoxPort messages;
     return chat::runStartupGuarded(messages, [&] { return run(messages, argc, argv); });
 }

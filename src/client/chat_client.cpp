@@ -376,9 +376,7 @@ void ChatClient::leaveRoom(int32_t roomId) {
         return;
     }
     // The room's pending messages could never be shown any more.
-    std::erase_if(pending_, [roomId](const std::vector<uint8_t>& packet) {
-        return static_cast<int32_t>(loadLE<uint32_t>(packet.data() + 24)) == roomId;
-    });
+    pending_.erase(roomId);
     mainWindow_->closeRoomPage(roomId);
 }
 

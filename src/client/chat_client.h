@@ -8,6 +8,7 @@
 // a connection is opened once per run and never again.
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -78,6 +79,13 @@ inline constexpr const char* kRoomNotKnownYet = "房间信息尚未获取，请�
 inline constexpr const char* kEmptyRoomList = "收到服务器发来的房间列表为空！";
 inline constexpr const char* kNotifySentText = "通知消息已发送到服务器！";
 }  // namespace client_text
+
+// A paused room holds at most as many chat packets as its history keeps, and at most 32 MiB of
+// them; past either bound the oldest go. More could never reach the history, and a server that
+// keeps sending while the user reads back cannot make the program grow without end (nor freeze
+// it for minutes when the view resumes).
+inline constexpr size_t kMostPendingChatPackets = 8191;
+inline constexpr size_t kMostPendingChatBytes = 32 * 1024 * 1024;
 
 class ChatClient {
   public:
@@ -196,7 +204,8 @@ class ChatClient {
     const QuickReplyList& quickReplies() const { return quickReplies_; }
     QuickReplyList& quickReplies() { return quickReplies_; }
     AdminDialogSlots& adminDialogs() { return adminDialogs_; }
-    size_t pendingChatPackets() const { return pending_.size(); }
+    // Chat packets held for rooms whose view is paused, all rooms together.
+    size_t pendingChatPackets() const;
     bool connected() const { return worker_ != nullptr; }
     tekna::Logger* log() const { return log_.get(); }
 
@@ -241,7 +250,12 @@ class ChatClient {
     ChatterRecord ownRecord_;
     TextStyle ownMessageStyle_;
     std::unique_ptr<tekna::Logger> log_;
-    std::vector<std::vector<uint8_t>> pending_;
+    // Per room, the chat packets held while its view is paused, oldest first.
+    struct PendingChat {
+        std::deque<std::vector<uint8_t>> packets;
+        size_t bytes = 0;
+    };
+    std::map<int32_t, PendingChat> pending_;
     AdminDialogSlots adminDialogs_;
     std::vector<cmd::ChatterCountRecord> counts_;
     RightsList rights_;

@@ -95,7 +95,14 @@ void ChatClient::onChatMessage(std::span<const uint8_t> packet) {
         return;  // no page will ever show it
     }
     if (!open->page->displaying()) {
-        pending_.emplace_back(packet.begin(), packet.end());
+        PendingChat& held = pending_[roomId];
+        held.packets.emplace_back(packet.begin(), packet.end());
+        held.bytes += packet.size();
+        while (held.packets.size() > kMostPendingChatPackets ||
+               held.bytes > kMostPendingChatBytes) {
+            held.bytes -= held.packets.front().size();
+            held.packets.pop_front();
+        }
         return;
     }
     const bool shown = showMessage(packet);
@@ -108,18 +115,30 @@ void ChatClient::onChatMessage(std::span<const uint8_t> packet) {
 }
 
 void ChatClient::resumeDisplay(int32_t roomId) {
-    std::erase_if(pending_, [&](const std::vector<uint8_t>& packet) {
-        const int32_t packetRoomId = packetRoom(packet);
-        if (packetRoomId != roomId) {
-            return false;
-        }
-        const OpenRoom* open = findRoom(packetRoomId);
+    const auto held = pending_.find(roomId);
+    if (held == pending_.end()) {
+        return;
+    }
+    PendingChat& room = held->second;
+    while (!room.packets.empty()) {
+        const OpenRoom* open = findRoom(roomId);
         if (open == nullptr || !open->page->displaying()) {
-            return false;
+            return;
         }
+        const std::vector<uint8_t> packet = std::move(room.packets.front());
+        room.packets.pop_front();
+        room.bytes -= packet.size();
         showMessage(packet);
-        return true;
-    });
+    }
+    pending_.erase(held);
+}
+
+size_t ChatClient::pendingChatPackets() const {
+    size_t count = 0;
+    for (const auto& [room, held] : pending_) {
+        count += held.packets.size();
+    }
+    return count;
 }
 
 bool ChatClient::mayViewAddresses(int32_t roomId) const {

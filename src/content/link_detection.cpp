@@ -18,24 +18,34 @@ bool isLinkCharacter(char16_t c) {
 std::pmr::vector<LinkedText> splitLinks(std::u16string_view text,
                                         std::pmr::memory_resource* memory) {
     std::pmr::vector<LinkedText> pieces(memory);
-    while (!text.empty()) {
+    // Where each prefix comes next, searched again only once the text has gone past it: a long
+    // message full of links is read a few times, not once per link.
+    std::array<size_t, kLinkPrefixes.size()> next{};
+    for (size_t i = 0; i < next.size(); ++i) {
+        next[i] = text.find(kLinkPrefixes[i]);
+    }
+    size_t at = 0;
+    while (at < text.size()) {
         size_t start = std::u16string_view::npos;
-        for (const auto prefix : kLinkPrefixes) {
-            start = std::min(start, text.find(prefix));
+        for (size_t i = 0; i < next.size(); ++i) {
+            if (next[i] < at) {
+                next[i] = text.find(kLinkPrefixes[i], at);
+            }
+            start = std::min(start, next[i]);
         }
         if (start == std::u16string_view::npos) {
-            pieces.push_back({text, false});
+            pieces.push_back({text.substr(at), false});
             break;
         }
-        if (start > 0) {
-            pieces.push_back({text.substr(0, start), false});
+        if (start > at) {
+            pieces.push_back({text.substr(at, start - at), false});
         }
         size_t end = start;
         while (end < text.size() && isLinkCharacter(text[end])) {
             ++end;
         }
         pieces.push_back({text.substr(start, end - start), true});
-        text.remove_prefix(end);
+        at = end;
     }
     return pieces;
 }

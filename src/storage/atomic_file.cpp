@@ -1,6 +1,8 @@
 #include "storage/atomic_file.h"
 
 #include <algorithm>
+#include <string>
+#include <system_error>
 
 #include "util/file_io.h"
 
@@ -9,9 +11,34 @@ namespace {
 
 constexpr size_t kBufferSize = 1 << 16;
 
+constexpr size_t kTemporarySuffixLength = 6;  // mkstemp's XXXXXX
+
+void removeLeftovers(const std::filesystem::path& target) {
+    const std::string name = target.filename().string();
+    const std::filesystem::path folder = target.parent_path().empty() ? "." : target.parent_path();
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+        if (isTemporaryFor(entry.path().filename().string(), name) &&
+            entry.is_regular_file(error)) {
+            std::filesystem::remove(entry.path(), error);
+        }
+    }
+}
+
 }  // namespace
 
+bool isTemporaryFor(std::string_view name, std::string_view target) {
+    if (name.size() != target.size() + 1 + kTemporarySuffixLength || !name.starts_with(target) ||
+        name[target.size()] != '.') {
+        return false;
+    }
+    return std::all_of(name.end() - kTemporarySuffixLength, name.end(), [](char c) {
+        return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+    });
+}
+
 AtomicFileWriter::AtomicFileWriter(std::filesystem::path target) : target_(std::move(target)) {
+    removeLeftovers(target_);
     openTemporary();
     buffer_.reserve(kBufferSize);
 }

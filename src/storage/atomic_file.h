@@ -2,7 +2,9 @@
 // Replaces a file as a whole or not at all: the bytes go to a temporary file in the same folder,
 // which is flushed to disk and then renamed over the target, so a crash or a full disk never leaves
 // a truncated file behind. Writes are buffered. The system calls are in atomic_file_posix.cpp and
-// atomic_file_win32.cpp (written through, then ReplaceFileW or MoveFileExW).
+// atomic_file_win32.cpp (written through, then ReplaceFileW or MoveFileExW). A process killed
+// during a replacement leaves its temporary file behind; the next replacement of the same file
+// removes it (one program at a time writes a settings folder, so no other writer can own it).
 #include <cstddef>
 #include <filesystem>
 #include <functional>
@@ -13,7 +15,8 @@ namespace chat {
 
 class AtomicFileWriter {
   public:
-    // Creates the temporary file; throws tekna::FileIO::EFileIO "无效的文件句柄（文件打开失败）".
+    // Removes the temporary files that interrupted replacements of `target` left, then creates
+    // its own; throws tekna::FileIO::EFileIO "无效的文件句柄（文件打开失败）".
     explicit AtomicFileWriter(std::filesystem::path target);
     // Removes the temporary file unless commit() succeeded.
     ~AtomicFileWriter();
@@ -48,6 +51,11 @@ class AtomicFileWriter {
     bool committed_ = false;
     std::vector<char> buffer_;
 };
+
+// True when `name` is the name of a temporary file of a replacement of the file named `target`:
+// the target's name, ".", then six letters or digits, as the POSIX writer names them (the Windows
+// writer's "<target>.<process>-<count>.tmp" are not recognised, so they stay).
+bool isTemporaryFor(std::string_view name, std::string_view target);
 
 // Writes `bytes` as the whole new content of `target`; false when that failed (the old content is
 // then unchanged).

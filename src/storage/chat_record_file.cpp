@@ -157,6 +157,9 @@ void ChatRecordFile::forEachRecord(size_t first, Visit visit) const {
 }
 
 void ChatRecordFile::save() {
+    if (!writing_) {
+        return;
+    }
     AtomicFileWriter writer(path_);
     uint8_t header[kFileHeaderSize] = {};
     std::memcpy(header, kMagic, sizeof kMagic);

@@ -73,6 +73,9 @@ class ChatRecordFile {
     // tekna::FileIO::EFileIO ("无效的文件句柄（文件打开失败）", "写文件失败"); the previous file
     // then stays as it was.
     void save();
+    // Ends the store's writing: later saves, the one on destruction included, do nothing. For an
+    // owner that has written the file for the last time while the records must stay readable.
+    void stopWriting() { writing_ = false; }
 
     // Appends a record (account cut to 63 bytes, nickname to 11 characters); the oldest records
     // go while there are more than kMaxRecords. Loading alone never drops records.
@@ -114,6 +117,7 @@ class ChatRecordFile {
     std::deque<Entry> entries_;     // oldest first, one after the other in spool_
     std::vector<uint8_t> scratch_;  // the record being read or built
     bool keepDamagedFile_ = false;
+    bool writing_ = true;
     std::function<void()> beforeReplace_;
 };
 

@@ -124,10 +124,15 @@ TEST_F(ChatterListTest, RowsFollowTheChatterOrderThroughAddUpdateRemove) {
     }
     EXPECT_EQ(list().rowIds(), (std::vector<uint32_t>{kMe, 3, 7, 4, 6, 2, 1}));
 
+    list().setCurrentRow(rowOf(1));
     list().updateChatter(chatter(1, u"A"));   // now before "B"
     list().updateChatter(chatter(99, u"0"));  // not listed: ignored
     EXPECT_EQ(list().rowIds(), (std::vector<uint32_t>{kMe, 3, 7, 4, 6, 1, 2}));
     EXPECT_EQ(list().rowTexts(rowOf(1)).front(), QStringLiteral("A"));
+    // The moved row is still the chosen one.
+    EXPECT_EQ(list().currentRow(), rowOf(1));
+    ASSERT_EQ(list().selectedItems().size(), 1);
+    EXPECT_EQ(list().row(list().selectedItems().front()), rowOf(1));
 
     list().addChatter(chatter(2, u"0", 0x40), true);  // entered again: one row, updated
     EXPECT_EQ(list().rowIds(), (std::vector<uint32_t>{kMe, 3, 2, 7, 4, 6, 1}));

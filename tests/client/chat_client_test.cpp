@@ -489,6 +489,44 @@ TEST_F(OpenRoomTest, PausedRoomHoldsMessagesUntilItResumes) {
     ASSERT_EQ(page->messages.size(), 2u);
 }
 
+TEST_F(OpenRoomTest, APausedRoomHoldsNoMoreThanItsHistoryKeeps) {
+    struct Case {
+        const char* name;
+        size_t textUnits;  // of each message
+        bool byBytes;      // the byte bound holds them, else the count bound
+    };
+    const std::vector<Case> cases = {
+        {"short messages: the count bound", 4, false},
+        {"long messages: the byte bound", 60000, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const size_t packetSize = chatPacket(kRoom, 200, std::u16string(c.textUnits, u'字')).size();
+        const size_t held =
+            c.byBytes ? kMostPendingChatBytes / packetSize : kMostPendingChatPackets;
+        page->display = false;
+        std::vector<std::vector<uint8_t>> sent;
+        for (size_t i = 0; i < held + 5; ++i) {
+            std::u16string text(c.textUnits, u'字');
+            text.replace(0, 4, utf8ToUtf16(std::to_string(1000 + i % 9000)));
+            sent.push_back(chatPacket(kRoom, 200, text, 0, static_cast<int32_t>(i + 1)));
+            ASSERT_TRUE(rig.receive(sent.back()));
+        }
+        EXPECT_EQ(rig.client->pendingChatPackets(), held);
+        page->display = true;
+        const size_t shownBefore = page->kept_.size();
+        rig.client->resumeDisplay(kRoom);
+        EXPECT_EQ(rig.client->pendingChatPackets(), 0u);
+        ASSERT_EQ(page->kept_.size() - shownBefore, held);
+        // The oldest went: the first shown is the sixth sent, the last the last.
+        const auto sections = [](const std::vector<uint8_t>& packet) {
+            return std::vector<uint8_t>(packet.begin() + kChatSectionsOffset, packet.end());
+        };
+        EXPECT_EQ(page->kept_[shownBefore].sections, sections(sent[5]));
+        EXPECT_EQ(page->kept_.back().sections, sections(sent.back()));
+    }
+}
+
 TEST_F(OpenRoomTest, PendingMessagesOfAClosedRoomAreDropped) {
     page->display = false;
     EXPECT_TRUE(rig.receive(chatPacket(kRoom, 200, u"一")));

@@ -116,6 +116,13 @@ TEST(LinkDetection, SplitsPlainTextAndLinks) {
          {{u"a ", false}, {u"https://x.y", true}, {u" b ", false}, {u"ftp://z", true}}},
         {u"mail mailto://me@x.cn", {{u"mail ", false}, {u"mailto://me@x.cn", true}}},
         {u"http://www.a.com", {{u"http://www.a.com", true}}},  // the earliest prefix decides
+        // Prefixes met inside a link, and each prefix again after it.
+        {u"http://www.a.com www.b.cn x http://c",
+         {{u"http://www.a.com", true},
+          {u" ", false},
+          {u"www.b.cn", true},
+          {u" x ", false},
+          {u"http://c", true}}},
         {u"", {}},
     };
     for (const Case& c : cases) {

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "client/fakes/null_windows.h"
+#include "content/chat_box_layout.h"
+#include "storage/chat_record_file.h"
 #include "storage/user_config.h"
 #include "ui/main_window/my_tab_ctrl.h"
 #include "ui/pages/sel_room.h"
@@ -97,6 +99,29 @@ TEST_F(MainGuiTest, ClosingTabsReturnsToThePreviouslyActiveOneThenTheHall) {
     EXPECT_EQ(window->tabStrip()->count(), 1);
     EXPECT_TRUE(window->activationList().empty());
     EXPECT_TRUE(window->hallPage()->isVisibleTo(window.get()));
+}
+
+TEST_F(MainGuiTest, ARoomEnteredAgainBeforeItsOldPageHasGoneKeepsEveryRecord) {
+    // The server closes a room and the user is in it again at once: the old page goes only when
+    // control is back in the event loop, after the new page has read the room's file.
+    const auto say = [](chat::RoomPagePort& page, const char* account) {
+        chat::KeptChatMessage kept;
+        kept.account = account;
+        const uint8_t sections[] = {1, 2, 3};
+        kept.sections = sections;
+        page.appendChatMessage(200, chat::layoutChatMessage(chat::ChatMessageLayoutInput{}), kept);
+    };
+    say(window->openRoomPage(10, u"房间", 0, false), "before");
+    window->closeRoomPage(10);
+    say(window->openRoomPage(10, u"房间", 0, false), "after");
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    window->closeRoomPage(10);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    chat::ChatRecordFile saved(10, config->folder() / chat::ChatRecordFile::fileName(10));
+    saved.load();
+    EXPECT_EQ(saved.count("before"), 1u);
+    EXPECT_EQ(saved.count("after"), 1u);
 }
 
 TEST_F(MainGuiTest, SelectingATabShowsItsPage) {

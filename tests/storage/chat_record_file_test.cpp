@@ -262,5 +262,45 @@ TEST_F(ChatRecordFileTest, InterruptedSaveLeavesThePreviousFile) {
     EXPECT_EQ(again.count(""), 2u);
 }
 
+TEST_F(ChatRecordFileTest, ASaveRemovesWhatAKilledSaveOfTheSameFileLeft) {
+    // A process killed between writing the temporary file and renaming it leaves the file.
+    const std::vector<std::string> left = {"chatrec00000007.dat.Ab3dE9", "chatrec00000007.dat.x1"};
+    const std::vector<std::string> others = {"chatrec00000008.dat.Ab3dE9", "config.ini.Zz9999",
+                                             "chatrec00000007.dat.bak"};
+    for (const std::string& name : left) {
+        writeFile(folder / name, "half a file");
+    }
+    for (const std::string& name : others) {
+        writeFile(folder / name, "not ours");
+    }
+    ChatRecordFile store(7, path());
+    store.save();
+    EXPECT_FALSE(std::filesystem::exists(folder / left[0]));
+    EXPECT_TRUE(std::filesystem::exists(folder / left[1]));  // not a temporary name: kept
+    for (const std::string& name : others) {
+        EXPECT_TRUE(std::filesystem::exists(folder / name)) << name;
+    }
+}
+
+TEST_F(ChatRecordFileTest, AStoreThatStoppedWritingLeavesTheFileToTheNextOne) {
+    auto first = std::make_unique<ChatRecordFile>(7, path());
+    first->addRecord(kTime, "a", u"", false, kContent, TextStyle{});
+    first->save();
+    first->stopWriting();
+    first->addRecord(kTime, "late", u"", false, kContent, TextStyle{});
+
+    ChatRecordFile second(7, path());
+    second.load();
+    second.addRecord(kTime, "b", u"", false, kContent, TextStyle{});
+    second.save();
+    first.reset();  // would have written its two records over the second store's
+
+    ChatRecordFile saved(7, path());
+    saved.load();
+    EXPECT_EQ(saved.count("a"), 1u);
+    EXPECT_EQ(saved.count("b"), 1u);
+    EXPECT_EQ(saved.count("late"), 0u);
+}
+
 }  // namespace
 }  // namespace chat

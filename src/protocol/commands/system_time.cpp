@@ -44,4 +44,16 @@ void SystemTime::write(uint8_t* bytes) const {
     }
 }
 
+std::time_t SystemTime::toEpochSeconds() const {
+    std::tm local{};
+    local.tm_year = year - 1900;
+    local.tm_mon = month - 1;
+    local.tm_mday = day;
+    local.tm_hour = hour;
+    local.tm_min = minute;
+    local.tm_sec = second;
+    local.tm_isdst = -1;
+    return std::mktime(&local);
+}
+
 }  // namespace chat

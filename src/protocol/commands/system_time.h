@@ -2,6 +2,7 @@
 // The 16-byte local time of the wire (the Windows SYSTEMTIME): eight u16 values.
 #include <cstddef>
 #include <cstdint>
+#include <ctime>
 
 namespace chat {
 
@@ -22,6 +23,8 @@ struct SystemTime {
     // `bytes` must hold kSize bytes.
     static SystemTime read(const uint8_t* bytes);
     void write(uint8_t* bytes) const;
+    // Seconds since the epoch of this time read as the local clock (-1 when it cannot be told).
+    std::time_t toEpochSeconds() const;
 
     template <class Io, class Self>
     static void layout(Io& io, Self& t) {

@@ -13,6 +13,7 @@
 #include "ui/pages/web_service.h"
 #include "ui/prompts/qt_message_box_port.h"
 #include "ui/room/chat_room.h"
+#include "ui/room/room_records.h"
 
 namespace chat {
 namespace {
@@ -198,6 +199,10 @@ void MainGUI::removeRoomTab(int32_t roomId) {
         return;
     }
     QWidget* page = found->second.page;
+    if (CChatRoom* room = found->second.chatRoom) {
+        // Written now: the page goes later, and the room may be entered again before that.
+        room->records().close();
+    }
     rooms_.erase(found);
     std::erase(activation_, roomId);
     stopFlashing(roomId);

@@ -24,10 +24,13 @@ RoomRecords::RoomRecords(int32_t roomId, const std::filesystem::path& folder, te
 }
 
 RoomRecords::~RoomRecords() {
-    save();
+    close();
 }
 
 void RoomRecords::add(const KeptChatMessage& message) {
+    if (closed_) {
+        return;
+    }
     file_->addRecord(message.time, message.account, message.nickname, message.whisperToUser,
                      message.sections, message.style);
     scheduleSave();
@@ -40,6 +43,12 @@ void RoomRecords::scheduleSave() {
     const auto waited = std::chrono::milliseconds(firstUnsaved_.elapsed());
     saveTimer_.start(
         std::max(std::chrono::milliseconds(0), std::min(delays_.quiet, delays_.longest - waited)));
+}
+
+void RoomRecords::close() {
+    save();
+    file_->stopWriting();
+    closed_ = true;
 }
 
 void RoomRecords::save() {

@@ -1,7 +1,7 @@
 #pragma once
 // The chat records of an open room page: read from the room's record file when the page opens,
 // written back when it closes, and also while it is open — a few seconds after the last new
-// record, and at the latest half a minute after the first unsaved one, so that a busy room is
+// record, and at the latest five seconds after the first unsaved one, so that a busy room is
 // saved too and a crash or kill loses at most the last seconds.
 #include <QElapsedTimer>
 #include <QObject>
@@ -23,7 +23,7 @@ namespace chat {
 // latest `longest` after the first unsaved one.
 struct RecordSaveDelays {
     std::chrono::milliseconds quiet{3000};
-    std::chrono::milliseconds longest{30000};
+    std::chrono::milliseconds longest{5000};
 };
 
 class RoomRecords : public QObject {
@@ -34,12 +34,16 @@ class RoomRecords : public QObject {
     // damage (and is kept aside when the records are first saved). Problems go to `log`.
     RoomRecords(int32_t roomId, const std::filesystem::path& folder, tekna::Logger* log,
                 RecordSaveDelays delays = {}, QObject* parent = nullptr);
-    // Saves, as closing the page always does.
+    // Saves, as closing the page always does (unless close() did).
     ~RoomRecords() override;
 
     void add(const KeptChatMessage& message);
     // Writes the file now; errors go to the log.
     void save();
+    // The page has left its room: writes the file now, and nothing more afterwards. A page that
+    // goes later (its deletion waits for the event loop) then cannot write its records over the
+    // file of a page opened for the same room in the meantime.
+    void close();
     bool savePending() const { return saveTimer_.isActive(); }
     const ChatRecordFile& file() const { return *file_; }
 
@@ -51,6 +55,7 @@ class RoomRecords : public QObject {
     RecordSaveDelays delays_;
     QTimer saveTimer_;
     QElapsedTimer firstUnsaved_;
+    bool closed_ = false;
 };
 
 }  // namespace chat

@@ -34,18 +34,6 @@ bool drawnBold(uint32_t roleFlags) {
 
 }  // namespace
 
-// Rows sort by the chatter order of the list they belong to.
-class ChatterListWnd::RowItem : public QListWidgetItem {
-  public:
-    using QListWidgetItem::QListWidgetItem;
-
-    bool operator<(const QListWidgetItem& other) const override {
-        const auto& list = static_cast<const ChatterListWnd&>(*listWidget());
-        return compareChatters(data(kIdRole).toUInt(), other.data(kIdRole).toUInt(),
-                               list.localChatterId(), list.chatters_) < 0;
-    }
-};
-
 class ChatterListWnd::RowDelegate : public QStyledItemDelegate {
   public:
     explicit RowDelegate(ChatterListWnd& list) : QStyledItemDelegate(&list), list_(list) {}
@@ -97,12 +85,8 @@ RoomRoleFacts ChatterListWnd::roleFacts() const {
 }
 
 QListWidgetItem* ChatterListWnd::findRow(uint32_t chatterId) const {
-    for (int row = 0; row < count(); ++row) {
-        if (item(row)->data(kIdRole).toUInt() == chatterId) {
-            return item(row);
-        }
-    }
-    return nullptr;
+    const auto found = rows_.find(chatterId);
+    return found == rows_.end() ? nullptr : found->second;
 }
 
 void ChatterListWnd::setRow(QListWidgetItem& row, const ChatterRecord& chatter) const {
@@ -114,18 +98,57 @@ void ChatterListWnd::setRow(QListWidgetItem& row, const ChatterRecord& chatter) 
     row.setData(kTextsRole, texts);
 }
 
-void ChatterListWnd::insertRow(const ChatterRecord& chatter) {
-    chatters_.insert_or_assign(chatter.chatterId, chatter);
-    QListWidgetItem* row = findRow(chatter.chatterId);
+QListWidgetItem& ChatterListWnd::rowFor(const ChatterRecord& chatter) {
+    QListWidgetItem*& row = rows_[chatter.chatterId];
     if (row == nullptr) {
-        row = new RowItem(this);
+        row = new QListWidgetItem;
         row->setData(kIdRole, chatter.chatterId);
     }
     setRow(*row, chatter);
+    return *row;
 }
 
-void ChatterListWnd::sortAndNotify() {
-    sortItems();
+bool ChatterListWnd::sortsBefore(uint32_t a, uint32_t b) const {
+    return compareChatters(a, b, localChatterId(), chatters_) < 0;
+}
+
+// A busy room changes its rows hundreds of times a second and holds up to 9999 of them, so one row
+// moves to its place (found by halving) instead of the whole list being sorted again. Rows that
+// compare equal keep their order, the new one after them, as a stable sort would have it.
+void ChatterListWnd::placeRow(QListWidgetItem& row) {
+    const uint32_t id = row.data(kIdRole).toUInt();
+    const auto idAt = [this](int at) { return item(at)->data(kIdRole).toUInt(); };
+    int at = row.listWidget() == this ? this->row(&row) : -1;
+    if (at >= 0) {
+        const bool inPlace = (at == 0 || !sortsBefore(id, idAt(at - 1))) &&
+                             (at + 1 == count() || !sortsBefore(idAt(at + 1), id));
+        if (inPlace) {
+            return;
+        }
+    }
+    const bool current = currentItem() == &row;
+    const bool selected = row.isSelected();
+    if (at >= 0) {
+        takeItem(at);
+    }
+    int low = 0;
+    int high = count();
+    while (low < high) {
+        const int middle = low + (high - low) / 2;
+        if (sortsBefore(id, idAt(middle))) {
+            high = middle;
+        } else {
+            low = middle + 1;
+        }
+    }
+    insertItem(low, &row);
+    if (current) {
+        setCurrentItem(&row, QItemSelectionModel::NoUpdate);
+    }
+    row.setSelected(selected);
+}
+
+void ChatterListWnd::notifyObservers() {
     // An observer may unregister itself while it is told.
     const std::vector<IObserver*> observers = observers_;
     for (IObserver* observer : observers) {
@@ -134,35 +157,42 @@ void ChatterListWnd::sortAndNotify() {
 }
 
 void ChatterListWnd::addChatter(const ChatterRecord& chatter, bool /*shown*/) {
-    insertRow(chatter);
-    sortAndNotify();
+    chatters_.insert_or_assign(chatter.chatterId, chatter);
+    placeRow(rowFor(chatter));
+    notifyObservers();
 }
 
 void ChatterListWnd::updateChatter(const ChatterRecord& chatter) {
     if (findRow(chatter.chatterId) == nullptr) {
         return;
     }
-    insertRow(chatter);
-    sortAndNotify();
+    addChatter(chatter, true);
 }
 
 void ChatterListWnd::removeChatter(uint32_t chatterId) {
     delete findRow(chatterId);
+    rows_.erase(chatterId);
     chatters_.erase(chatterId);
-    sortAndNotify();
+    notifyObservers();
 }
 
 void ChatterListWnd::replaceChatters(const std::vector<ChatterRecord>& chatters,
                                      const std::vector<bool>& /*shown*/) {
     clear();
+    rows_.clear();
     chatters_.clear();
+    std::vector<uint32_t> order;
     for (const ChatterRecord& chatter : chatters) {
         // Of two records with one id the first stays, as in the room's chatter map.
-        if (!chatters_.contains(chatter.chatterId)) {
-            insertRow(chatter);
+        if (chatters_.emplace(chatter.chatterId, chatter).second) {
+            order.push_back(chatter.chatterId);
         }
     }
-    sortAndNotify();
+    std::ranges::stable_sort(order, [this](uint32_t a, uint32_t b) { return sortsBefore(a, b); });
+    for (const uint32_t id : order) {
+        addItem(&rowFor(chatters_.at(id)));
+    }
+    notifyObservers();
 }
 
 void ChatterListWnd::refreshRoles() {

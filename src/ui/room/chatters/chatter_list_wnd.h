@@ -13,6 +13,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "admin/admin_menus.h"
@@ -116,20 +117,24 @@ class ChatterListWnd : public QListWidget {
 
   private:
     class RowDelegate;
-    class RowItem;
 
     uint32_t localChatterId() const;
     RoomRoleFacts roleFacts() const;
     QListWidgetItem* findRow(uint32_t chatterId) const;
     void setRow(QListWidgetItem& row, const ChatterRecord& chatter) const;
-    void insertRow(const ChatterRecord& chatter);
-    void sortAndNotify();
+    // The chatter's row with its texts set, made when the list has none.
+    QListWidgetItem& rowFor(const ChatterRecord& chatter);
+    bool sortsBefore(uint32_t a, uint32_t b) const;
+    // Moves the row (or puts a new one) where the chatter order wants it.
+    void placeRow(QListWidgetItem& row);
+    void notifyObservers();
     void toggleFilter(const ChatterRecord& chatter);
     void paintRow(QPainter& painter, const QRect& rect, bool selected, int row) const;
 
     ChatterListContext context_;
     bool showsAddresses_;
     std::map<uint32_t, ChatterRecord> chatters_;
+    std::unordered_map<uint32_t, QListWidgetItem*> rows_;  // owned by the list widget
     std::vector<IObserver*> observers_;
     std::array<QPixmap, 4> icons_;  // by RowIcon
 };
