@@ -62,7 +62,7 @@ void BM_LoadRecords(benchmark::State& state) {
     chat::ChatRecordFile store(1, path);
     for (auto _ : state) {
         store.load();
-        benchmark::DoNotOptimize(store.records().size());
+        benchmark::DoNotOptimize(store.count(""));
     }
     state.SetBytesProcessed(int64_t(state.iterations()) *
                             int64_t(std::filesystem::file_size(path)));

@@ -27,9 +27,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     } catch (const std::runtime_error&) {
     }
     size_t total = 0;
-    for (const auto& record : store.records()) {
-        const chat::ChatRecordView view(record);
-        total += view.account().size() + view.nickname().size() + view.content().size();
+    for (const chat::StoredMessage& message : store.messages("", 0, store.count(""))) {
+        total += message.account.size() + message.nickname.size() + message.content.size();
     }
     store.setBeforeReplaceHook([] { throw std::runtime_error("do not rewrite the input"); });
     std::filesystem::remove(path);

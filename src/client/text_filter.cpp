@@ -120,26 +120,32 @@ void TextFilter::compile() const {
         forEachUnitFoldingTo(folded, [&](char16_t unit) { symbolOfUnit_[unit] = 0; });
     }
     unitsInTable_ = foldedUnits_;
+    lastShallowState_ = static_cast<StateId>(states_[0].edgeCount);
+    openings_.clear();
+    std::vector<uint32_t> endings(size_t{symbolCount_} + 1, 0);
+    markOpenings(0, 0, 0, endings);
     for (const char16_t folded : foldedUnits_) {
         const Symbol symbol = symbolOfFolded_[folded];
-        const uint32_t entry = symbol | ((rootNext_[symbol] & kMatch) ? kOneUnitWord : 0);
+        uint32_t entry =
+            symbol | endings[symbol] | ((rootNext_[symbol] & kMatch) ? kOneUnitWord : 0);
+        if ((entry & kEndsShortOpening) && (entry & kEndsLongOpening)) {
+            entry |= kEndsBoth;
+        }
         forEachUnitFoldingTo(folded, [&](char16_t unit) { symbolOfUnit_[unit] = entry; });
     }
-    lastShallowState_ = static_cast<StateId>(states_[0].edgeCount);
-    shortOpenings_.clear();
-    longOpenings_.clear();
-    markOpenings(0, 0, 0);
     compiled_ = true;
 }
 
 // Walks the trie to depth 4: each node at depth 2 that a word of two or three units passes
 // through, and each node at depth 4, adds its path to the openings.
-void TextFilter::markOpenings(StateId node, uint32_t depth, uint64_t window) const {
+void TextFilter::markOpenings(StateId node, uint32_t depth, uint64_t window,
+                              std::vector<uint32_t>& endings) const {
     for (const auto& [symbol, child] : trie_[node].children) {
         const uint64_t path = window << 16 | symbol;
         const TrieNode& reached = trie_[child];
         if (depth + 1 == 4) {
-            longOpenings_.add(path);
+            openings_.add(path);
+            endings[symbol] |= kEndsLongOpening;
             continue;
         }
         if (depth + 1 == 2) {
@@ -148,10 +154,11 @@ void TextFilter::markOpenings(StateId node, uint32_t depth, uint64_t window) con
                 std::any_of(reached.children.begin(), reached.children.end(),
                             [&](const auto& edge) { return trie_[edge.second].terminal; });
             if (shortWord) {
-                shortOpenings_.add(path);
+                openings_.add(path);
+                endings[symbol] |= kEndsShortOpening;
             }
         }
-        markOpenings(child, depth + 1, path);
+        markOpenings(child, depth + 1, path, endings);
     }
 }
 
@@ -187,22 +194,24 @@ bool TextFilter::isRestricted(std::u16string_view text) const {
         compile();
     }
     const uint32_t* symbolOfUnit = symbolOfUnit_.data();
-    const Openings& shortOpenings = shortOpenings_;
-    const Openings& longOpenings = longOpenings_;
+    const Openings& openings = openings_;
     uint64_t window = 0;  // the symbols of the last four units, the newest lowest
     for (size_t i = 0; i < text.size(); ++i) {
         const uint32_t entry = symbolOfUnit[text[i]];
         window = window << 16 | static_cast<Symbol>(entry);
         const uint64_t lastTwo = window & kLastTwo;
-        // One branch for the three reasons to look closer, which are rare in ordinary text.
-        if (((entry / kOneUnitWord) | shortOpenings.firstBit(lastTwo) |
-             longOpenings.firstBit(window)) == 0) {
+        // One test of the opening that this unit may end, and one branch for it and the other
+        // reasons to look closer, which are rare in ordinary text.
+        const uint64_t key = (entry & kEndsLongOpening) ? window : lastTwo;
+        const uint32_t endsOpening = (entry / kEndsShortOpening) | (entry / kEndsLongOpening);
+        if (((openings.firstBit(key) & endsOpening) | (entry & (kOneUnitWord | kEndsBoth))) == 0) {
             continue;
         }
         if (entry & kOneUnitWord) {
             return true;
         }
-        if (!shortOpenings.mayHold(lastTwo) && !longOpenings.mayHold(window)) {
+        if (!((entry & kEndsShortOpening) && openings.mayHold(lastTwo)) &&
+            !((entry & kEndsLongOpening) && openings.mayHold(window))) {
             continue;
         }
         // No word starts before i - 3: the automaton reads from there, at least up to i, and on

@@ -5,7 +5,7 @@
 //
 // Matching is Aho-Corasick over UTF-16 code units: one pass over the text, time linear in its
 // length and independent of the number of words. Stretches of text where no word can start are
-// passed over by a cheaper scan (see shortOpenings_ and longOpenings_). Words and text are folded
+// passed over by a cheaper scan (see openings_). Words and text are folded
 // the same way before they are compared:
 //   - ASCII letters ignore case ("ABC" catches "abc");
 //   - full-width ASCII forms U+FF01..U+FF5E count as their half-width forms U+0021..U+007E
@@ -57,7 +57,9 @@ class TextFilter {
     // Calls `visit` with every unit whose folded form is `folded` (itself included).
     template <typename Visit>
     static void forEachUnitFoldingTo(char16_t folded, Visit visit);
-    void markOpenings(StateId node, uint32_t depth, uint64_t window) const;
+    // Adds the openings below `node` and marks in `endings` (by symbol) the units that end them.
+    void markOpenings(StateId node, uint32_t depth, uint64_t window,
+                      std::vector<uint32_t>& endings) const;
     StateId next(StateId state, Symbol symbol) const;
     Symbol symbolAt(std::u16string_view text, size_t at) const {
         return static_cast<Symbol>(symbolOfUnit_[text[at]]);
@@ -85,8 +87,14 @@ class TextFilter {
         StateId target;
     };
     mutable bool compiled_ = false;
-    // Any unit -> symbol of its folded form, with kOneUnitWord when that unit alone is a word.
+    // Any unit -> symbol of its folded form in the low 16 bits, and above them what the unit may
+    // complete: a word of its own (kOneUnitWord), the opening of a word of two or three units as
+    // its second unit (kEndsShortOpening), that of a longer word as its fourth (kEndsLongOpening).
     static constexpr uint32_t kOneUnitWord = 0x10000u;
+    static constexpr uint32_t kEndsShortOpening = 0x20000u;
+    static constexpr uint32_t kEndsLongOpening = 0x40000u;
+    // Both openings end at such a unit: the scan cannot settle it with one test.
+    static constexpr uint32_t kEndsBoth = 0x80000u;
     mutable std::vector<uint32_t> symbolOfUnit_;
     mutable std::vector<char16_t> unitsInTable_;  // the folded units set in symbolOfUnit_
     mutable std::vector<StateId> rootNext_;       // symbol -> state, for the root
@@ -94,10 +102,10 @@ class TextFilter {
     mutable std::vector<Edge> edges_;  // each state's edges together, sorted by symbol
     // States up to this id are the root and its children (depth 0 or 1).
     mutable StateId lastShallowState_ = 0;
-    // The openings of the words of two or three units (their first two symbols) or of four and more
-    // (their first four), as a Bloom filter: each opening sets two bits chosen by a hash of its
-    // symbols, and a test that finds both bits set says "maybe" (a real opening or, rarely, a
-    // collision), one that does not says "no".
+    // The openings of the words of two or three units (their first two symbols, the upper half of
+    // the key zero) and of four and more (their first four), as one Bloom filter: each opening sets
+    // two bits chosen by a hash of its symbols, and a test that finds both bits set says "maybe"
+    // (a real opening or, rarely, a collision), one that does not says "no".
     class Openings {
       public:
         void clear() { bits_.assign(kWords, 0); }
@@ -124,15 +132,15 @@ class TextFilter {
 
         std::vector<uint64_t> bits_;
     };
-    // Where a word may start. The scan keeps the last four symbols of the text and tests the last
-    // two in shortOpenings_ and all four in longOpenings_: while both say "no", no word starts at
-    // the unit before the last (short words) nor three units back (long words), and the scan only
-    // looks for one-unit words. A "maybe" hands the text from three units back to the automaton
-    // until it is at most one unit deep again. Four units rather than two for the longer words
-    // keep the scan going through text whose letter pairs all open some word, as Latin text does
-    // with a few thousand Latin words.
-    mutable Openings shortOpenings_;
-    mutable Openings longOpenings_;
+    // Where a word may start. The scan keeps the last four symbols of the text. At a unit that
+    // ends the opening of a short word it tests the last two, at one that ends the opening of a
+    // long word all four (one test either way, as most units end only one kind); while the test
+    // says "no", no word starts at the unit before (short words) nor three units back (long
+    // words), and the scan goes on. A "maybe" hands the text from three units back to the
+    // automaton until it is at most one unit deep again. Four units rather than two for the
+    // longer words keep the scan going through text whose letter pairs all open some word, as
+    // Latin text does with a few thousand Latin words.
+    mutable Openings openings_;
 };
 
 }  // namespace chat

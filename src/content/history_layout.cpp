@@ -58,7 +58,7 @@ ChatBoxRuns layoutStoredMessage(int32_t number, const StoredMessage& message) {
     runs.push_back(plainRun(u"(" + decimal(number) + u") " + dateTimeText(message.time) + u"  " +
                                 message.nickname + u":\r",
                             nameLineStyle()));
-    const auto content = message.content;
+    const std::span<const uint8_t> content = message.content;
     size_t at = 0;
     while (content.size() - at >= ChatSection::kHeadSize) {
         const ChatSection head = ChatSection::read(content.data() + at);
@@ -75,14 +75,15 @@ ChatBoxRuns layoutStoredMessage(int32_t number, const StoredMessage& message) {
     return runs;
 }
 
-ChatBoxRuns layoutHistoryPage(std::span<const StoredMessage> messages, int32_t page) {
+int32_t firstNumberOnPage(int32_t page) {
+    return (page - 1) * kHistoryPageSize + 1;
+}
+
+ChatBoxRuns layoutHistoryPage(std::span<const StoredMessage> pageMessages, int32_t firstNumber) {
     ChatBoxRuns runs;
-    if (page < 1) {
-        return runs;
-    }
-    const size_t first = static_cast<size_t>(page - 1) * kHistoryPageSize;
-    for (size_t i = first; i < messages.size() && i < first + kHistoryPageSize; ++i) {
-        ChatBoxRuns message = layoutStoredMessage(static_cast<int32_t>(i + 1), messages[i]);
+    int32_t number = firstNumber;
+    for (const StoredMessage& stored : pageMessages) {
+        ChatBoxRuns message = layoutStoredMessage(number++, stored);
         runs.insert(runs.end(), std::make_move_iterator(message.begin()),
                     std::make_move_iterator(message.end()));
     }

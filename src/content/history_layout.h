@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "content/chat_box_layout.h"
 
@@ -11,13 +12,13 @@ namespace chat {
 
 inline constexpr int32_t kHistoryPageSize = 20;
 
-// One stored message as the history view needs it (the bytes stay with the record store).
+// One stored message as the history view needs it.
 struct StoredMessage {
     SystemTime time;
     std::string account;  // GBK
     std::u16string nickname;
     TextStyle style;
-    std::span<const uint8_t> content;  // the message's sections
+    std::vector<uint8_t> content;  // the message's sections
 };
 
 // "(n) YYYY-MM-DD HH:MM:SS  nickname:" in the name-line style, then the sections: texts plain,
@@ -26,8 +27,11 @@ struct StoredMessage {
 // fit (or claims less than its own head).
 ChatBoxRuns layoutStoredMessage(int32_t number, const StoredMessage& message);
 
-// Page `page` (from 1) of the messages, which are the matching records oldest first: messages
-// 20 × (page − 1) + 1 … 20 × page, numbered from 1 in that order.
-ChatBoxRuns layoutHistoryPage(std::span<const StoredMessage> messages, int32_t page);
+// The number of the first message on page `page` (from 1): 20 × (page − 1) + 1, as the matching
+// records are numbered from 1 oldest first.
+int32_t firstNumberOnPage(int32_t page);
+
+// The messages of one page, oldest first, numbered from `firstNumber`.
+ChatBoxRuns layoutHistoryPage(std::span<const StoredMessage> pageMessages, int32_t firstNumber);
 
 }  // namespace chat

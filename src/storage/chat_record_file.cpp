@@ -1,5 +1,6 @@
 #include "storage/chat_record_file.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -83,7 +84,8 @@ ChatRecordFile::~ChatRecordFile() {
 }
 
 void ChatRecordFile::load() {
-    records_.clear();
+    entries_.clear();
+    spool_.clear();
     keepDamagedFile_ = false;
     const FilePtr file(tekna::FileIO::openFile(path_, "rb"));
     if (!file) {
@@ -124,13 +126,34 @@ bool ChatRecordFile::readRecords(std::FILE* file) {
         if (length > remaining) {  // truncated: fail without allocating what is not there
             throw tekna::FileIO::EFileIO(kReadFailedText, 0);
         }
-        std::vector<uint8_t> record(length);
-        std::memcpy(record.data(), head, sizeof head);
-        readExactly(file, record.data() + kRecordHeadSize, length - kRecordHeadSize);
-        records_.push_back(std::move(record));
+        scratch_.resize(length);
+        std::memcpy(scratch_.data(), head, sizeof head);
+        readExactly(file, scratch_.data() + kRecordHeadSize, length - kRecordHeadSize);
+        keep(scratch_, false);
         remaining -= length;
     }
     return true;
+}
+
+template <typename Visit>
+void ChatRecordFile::forEachRecord(size_t first, Visit visit) const {
+    std::vector<uint8_t> piece;
+    uint64_t pieceStart = 0;
+    for (size_t i = first; i < entries_.size(); ++i) {
+        const Entry& entry = entries_[i];
+        if (entry.offset < pieceStart || entry.offset + entry.length > pieceStart + piece.size()) {
+            const uint64_t until =
+                std::max<uint64_t>(entry.offset + entry.length,
+                                   std::min(spool_.end(), entry.offset + kReadBufferSize));
+            piece.resize(static_cast<size_t>(until - entry.offset));
+            spool_.read(entry.offset, piece);
+            pieceStart = entry.offset;
+        }
+        if (!visit(std::span<const uint8_t>(piece).subspan(
+                static_cast<size_t>(entry.offset - pieceStart), entry.length))) {
+            return;
+        }
+    }
 }
 
 void ChatRecordFile::save() {
@@ -141,12 +164,13 @@ void ChatRecordFile::save() {
     uint8_t header[kFileHeaderSize] = {};
     std::memcpy(header, kMagic, sizeof kMagic);
     storeLE(header + 4, kVersion);
-    storeLE(header + 8, static_cast<uint32_t>(records_.size()));
+    storeLE(header + 8, static_cast<uint32_t>(entries_.size()));
     storeLE(header + 12, static_cast<uint32_t>(kFileHeaderSize));
     writer.write(header, sizeof header);
-    for (const auto& record : records_) {
+    forEachRecord(0, [&](std::span<const uint8_t> record) {
         writer.write(record.data(), record.size());
-    }
+        return true;
+    });
     writer.commit([this] {
         if (beforeReplace_) {
             beforeReplace_();
@@ -162,44 +186,78 @@ void ChatRecordFile::save() {
 void ChatRecordFile::addRecord(const SystemTime& time, std::string_view account,
                                std::u16string_view nickname, bool whisperToMe,
                                std::span<const uint8_t> content, const TextStyle& style) {
-    std::vector<uint8_t> record(kRecordHeadSize + content.size(), 0);
-    storeLE(record.data(), static_cast<uint32_t>(record.size()));
-    time.write(record.data() + kTimeOffset);
-    putNarrow(record.data() + kAccountOffset, kAccountBytes, account);
-    putWide(record.data() + kNicknameOffset, kNicknameUnits, nickname);
-    record[kWhisperOffset] = whisperToMe ? 1 : 0;
-    style.write(record.data() + kStyleOffset);
+    scratch_.assign(kRecordHeadSize + content.size(), 0);
+    storeLE(scratch_.data(), static_cast<uint32_t>(scratch_.size()));
+    time.write(scratch_.data() + kTimeOffset);
+    putNarrow(scratch_.data() + kAccountOffset, kAccountBytes, account);
+    putWide(scratch_.data() + kNicknameOffset, kNicknameUnits, nickname);
+    scratch_[kWhisperOffset] = whisperToMe ? 1 : 0;
+    style.write(scratch_.data() + kStyleOffset);
     if (!content.empty()) {
-        std::memcpy(record.data() + kRecordHeadSize, content.data(), content.size());
+        std::memcpy(scratch_.data() + kRecordHeadSize, content.data(), content.size());
     }
-    records_.push_back(std::move(record));
-    while (records_.size() > kMaxRecords) {  // a longer file from another writer is cut here
-        records_.pop_front();
+    keep(scratch_, true);
+}
+
+void ChatRecordFile::keep(std::span<const uint8_t> record, bool limit) {
+    entries_.push_back(Entry{spool_.append(record), static_cast<uint32_t>(record.size())});
+    if (!limit || entries_.size() <= kMaxRecords) {
+        return;
     }
+    while (entries_.size() > kMaxRecords) {  // a longer file from another writer is cut here
+        entries_.pop_front();
+    }
+    spool_.dropBefore(entries_.front().offset);
 }
 
 size_t ChatRecordFile::count(std::string_view accountFilter) const {
     if (accountFilter.empty()) {
-        return records_.size();
+        return entries_.size();
     }
     size_t matching = 0;
-    for (const auto& record : records_) {
+    forEachRecord(0, [&](std::span<const uint8_t> record) {
         matching += ChatRecordView(record).account() == accountFilter ? 1 : 0;
-    }
+        return true;
+    });
     return matching;
 }
 
-std::vector<StoredMessage> ChatRecordFile::messages(std::string_view accountFilter) const {
-    std::vector<StoredMessage> matching;
-    for (const auto& record : records_) {
+std::vector<StoredMessage> ChatRecordFile::messages(std::string_view accountFilter, size_t first,
+                                                    size_t limit) const {
+    std::vector<StoredMessage> page;
+    size_t matching = 0;
+    // Without a filter the page's first record is known, and the walk starts there.
+    const size_t start = accountFilter.empty() ? std::min(first, entries_.size()) : 0;
+    if (accountFilter.empty()) {
+        matching = start;
+    }
+    forEachRecord(start, [&](std::span<const uint8_t> record) {
+        if (page.size() == limit) {
+            return false;
+        }
         const ChatRecordView view(record);
         std::string account = view.account();
-        if (accountFilter.empty() || account == accountFilter) {
-            matching.push_back(StoredMessage{view.time(), std::move(account), view.nickname(),
-                                             view.style(), view.content()});
+        if (!accountFilter.empty() && account != accountFilter) {
+            return true;
         }
-    }
-    return matching;
+        if (matching++ >= first) {
+            const auto content = view.content();
+            page.push_back(StoredMessage{view.time(),
+                                         std::move(account),
+                                         view.nickname(),
+                                         view.style(),
+                                         {content.begin(), content.end()}});
+        }
+        return true;
+    });
+    return page;
+}
+
+std::vector<uint8_t> ChatRecordFile::record(size_t index) const {
+    const Entry& entry = entries_.at(index);
+    std::vector<uint8_t> bytes(entry.length);
+    spool_.read(entry.offset, bytes);
+    return bytes;
 }
 
 }  // namespace chat

@@ -1,6 +1,8 @@
 #pragma once
-// The local history of one room: the chat messages shown in it, oldest first, in memory while the
-// room page exists and in the file "chatrec" + room as "%08d" + ".dat" in the settings folder.
+// The local history of one room: the chat messages shown in it, oldest first, while the room page
+// exists and in the file "chatrec" + room as "%08d" + ".dat" in the settings folder. While the page
+// exists the records lie in a temporary file (RecordSpool) and only where each one starts is kept
+// in memory, so a room's history costs the program a few kilobytes rather than megabytes.
 //
 // File: "palv", u32 version (1; 0 is read too), u32 record count (not used when reading), u32
 // offset of the first record (272), 256 zero bytes, then the records up to the end of the file.
@@ -21,6 +23,7 @@
 #include "content/history_layout.h"
 #include "content/text_style.h"
 #include "protocol/commands/system_time.h"
+#include "storage/record_spool.h"
 
 namespace chat {
 
@@ -64,7 +67,7 @@ class ChatRecordFile {
     // std::runtime_error ("无效的记录文件"); the records read before the error stay. A record
     // whose length is 200 or less ends the reading quietly.
     void load();
-    // Replaces the file as a whole with the records in memory; the records are not touched. A
+    // Replaces the file as a whole with the records held; the records are not touched. A
     // file that the last load could not read to its end is first kept beside the new one with
     // ".bad" appended, so a damaged or newer history is not overwritten. Raises
     // tekna::FileIO::EFileIO ("无效的文件句柄（文件打开失败）", "写文件失败"); the previous file
@@ -82,10 +85,11 @@ class ChatRecordFile {
     // All records for an empty filter, else those whose account equals it byte for byte.
     size_t count(std::string_view accountFilter) const;
     // The records for the filter (as count takes it), oldest first, as the history view shows
-    // them; they refer to the records held here.
-    std::vector<StoredMessage> messages(std::string_view accountFilter) const;
-    // Oldest first; each buffer is one record in file layout.
-    const std::deque<std::vector<uint8_t>>& records() const { return records_; }
+    // them: `limit` of them from the one at `first` (from 0) among those that match.
+    std::vector<StoredMessage> messages(std::string_view accountFilter, size_t first,
+                                        size_t limit) const;
+    // The record at `index` (from 0, oldest first, below count("")) in file layout.
+    std::vector<uint8_t> record(size_t index) const;
 
     // Called after the new file is written and flushed, before it replaces the old one; lets
     // tests simulate a crash at that point by throwing.
@@ -94,10 +98,24 @@ class ChatRecordFile {
   private:
     // False when a record length of 200 or less ended the reading before the end of the file.
     bool readRecords(std::FILE* file);
+    // Appends a record in file layout to the spool and drops the oldest beyond kMaxRecords when
+    // `limit` is set.
+    void keep(std::span<const uint8_t> record, bool limit);
+    // Calls `visit` with every record from the one at `first`, oldest first, until it returns
+    // false; the spool is read in large pieces.
+    template <typename Visit>
+    void forEachRecord(size_t first, Visit visit) const;
+
+    struct Entry {
+        uint64_t offset;  // in spool_
+        uint32_t length;
+    };
 
     int32_t roomId_;
     std::filesystem::path path_;
-    std::deque<std::vector<uint8_t>> records_;
+    RecordSpool spool_;
+    std::deque<Entry> entries_;     // oldest first, one after the other in spool_
+    std::vector<uint8_t> scratch_;  // the record being read or built
     bool keepDamagedFile_ = false;
     bool writing_ = true;
     std::function<void()> beforeReplace_;

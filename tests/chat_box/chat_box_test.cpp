@@ -436,6 +436,25 @@ TEST_F(ChatBoxTest, DrawsThePlaceholderForAHiddenPicture) {
         << "the placeholder is not a received picture";
 }
 
+// A text document keeps every character format it was given: the formats of the pictures that
+// come and go in a trimming box must not grow with the messages.
+TEST_F(ChatBoxTest, PictureFormatsStayBoundedWhileTheBoxTrims) {
+    box.setMaxChars(2048);
+    qsizetype formatsAfterFill = 0;
+    for (int i = 1; i <= 1500; ++i) {
+        box.showChatMessage(42, message(AccountLevel::kCustomerService, u"小美",
+                                        {DrawTextSection{u"看好"}, DrawEmoteSection{1 + i % 5}}));
+        if (i % 100 == 0) {
+            turnEventLoop();
+        }
+        if (i == 500) {
+            formatsAfterFill = document().allFormats().size();
+        }
+    }
+    turnEventLoop();
+    EXPECT_LE(document().allFormats().size(), formatsAfterFill + 100);
+}
+
 TEST_F(ChatBoxTest, RendersAHistoryPageIntoAnEmptiedBox) {
     box.showSystemLine(u"旧内容");
     const std::vector<uint8_t> content = {0x0C, 0, 0, 0, 2, 0, 0, 0, 0x60, 0x4F, 0, 0};  // "你"

@@ -259,25 +259,18 @@ TEST(HistoryLayout, StoredMessage) {
                      TextRun{u"你", body, false}, TextRun{u"\r\n", body, false}}));
 }
 
-TEST(HistoryLayout, PagesOfTwenty) {
-    std::vector<StoredMessage> messages(45);
-    const auto numbersOn = [&](int32_t page) {
-        std::vector<std::u16string> headers;
-        for (const ChatBoxRun& run : layoutHistoryPage(messages, page)) {
-            const std::u16string_view text = std::get<TextRun>(run).text;
-            if (text.starts_with(u"(")) {
-                headers.emplace_back(text.substr(0, text.find(u')') + 1));
-            }
+TEST(HistoryLayout, PagesOfTwentyNumberedFromTheirFirst) {
+    EXPECT_EQ(firstNumberOnPage(1), 1);
+    EXPECT_EQ(firstNumberOnPage(3), 41);
+    std::vector<std::u16string> headers;
+    for (const ChatBoxRun& run : layoutHistoryPage(std::vector<StoredMessage>(5), 41)) {
+        const std::u16string_view text = std::get<TextRun>(run).text;
+        if (text.starts_with(u"(")) {
+            headers.emplace_back(text.substr(0, text.find(u')') + 1));
         }
-        return headers;
-    };
-    EXPECT_EQ(numbersOn(1).size(), 20u);
-    EXPECT_EQ(numbersOn(1).front(), u"(1)");
-    EXPECT_EQ(numbersOn(2).front(), u"(21)");
-    EXPECT_EQ(numbersOn(3),
-              (std::vector<std::u16string>{u"(41)", u"(42)", u"(43)", u"(44)", u"(45)"}));
-    EXPECT_TRUE(numbersOn(4).empty());
-    EXPECT_TRUE(numbersOn(0).empty());
+    }
+    EXPECT_EQ(headers, (std::vector<std::u16string>{u"(41)", u"(42)", u"(43)", u"(44)", u"(45)"}));
+    EXPECT_TRUE(layoutHistoryPage({}, 1).empty());
 }
 
 }  // namespace

@@ -65,7 +65,8 @@ TEST_F(ChatRecordFileTest, OneMessageSavedAndLoaded) {
     ChatRecordFile again(7, path());
     again.load();
     ASSERT_EQ(again.count(""), 1u);
-    const ChatRecordView view(again.records().front());
+    const std::vector<uint8_t> stored = again.record(0);
+    const ChatRecordView view(stored);
     EXPECT_EQ(view.time(), kTime);
     EXPECT_EQ(view.account(), "alice");
     EXPECT_EQ(view.nickname(), u"爱丽丝");
@@ -140,10 +141,11 @@ TEST_F(ChatRecordFileTest, DamagedFileIsKeptAsideWhenReplaced) {
 TEST_F(ChatRecordFileTest, AccountAndNicknameAreCut) {
     ChatRecordFile store(7, path());
     store.addRecord(kTime, std::string(70, 'a'), u"abcdefghijkl", false, {}, TextStyle{});
-    const ChatRecordView view(store.records().back());
+    const std::vector<uint8_t> stored = store.record(0);
+    const ChatRecordView view(stored);
     EXPECT_EQ(view.account(), std::string(63, 'a'));
     EXPECT_EQ(view.nickname(), u"abcdefghijk");
-    EXPECT_EQ(store.records().back().size(), 200u);
+    EXPECT_EQ(stored.size(), 200u);
 }
 
 TEST_F(ChatRecordFileTest, TheRecordAfterTheLimitDropsTheOldest) {
@@ -155,7 +157,8 @@ TEST_F(ChatRecordFileTest, TheRecordAfterTheLimitDropsTheOldest) {
     store.addRecord(kTime, "last", u"", false, {}, TextStyle{});
     EXPECT_EQ(store.count(""), 8191u);
     EXPECT_EQ(store.count("first"), 0u);
-    EXPECT_EQ(ChatRecordView(store.records().back()).account(), "last");
+    EXPECT_EQ(ChatRecordView(store.record(8190)).account(), "last");
+    EXPECT_EQ(ChatRecordView(store.record(0)).account(), "other");
 
     // A longer file written elsewhere loads whole; the next addition brings it to the limit.
     std::string longer = fileHeader("palv", 1, 8200, 272);
@@ -168,7 +171,7 @@ TEST_F(ChatRecordFileTest, TheRecordAfterTheLimitDropsTheOldest) {
     EXPECT_EQ(loaded.count(""), 8200u);
     loaded.addRecord(kTime, "new", u"", false, {}, TextStyle{});
     EXPECT_EQ(loaded.count(""), 8191u);
-    EXPECT_EQ(ChatRecordView(loaded.records().back()).account(), "new");
+    EXPECT_EQ(ChatRecordView(loaded.record(8190)).account(), "new");
 }
 
 TEST_F(ChatRecordFileTest, AccountFilterComparesWholeAccounts) {
@@ -180,11 +183,61 @@ TEST_F(ChatRecordFileTest, AccountFilterComparesWholeAccounts) {
     EXPECT_EQ(store.count("alice"), 2u);
     EXPECT_EQ(store.count("ali"), 0u);
     EXPECT_EQ(store.count("ALICE"), 0u);
-    const auto messages = store.messages("alice");
+    const auto messages = store.messages("alice", 0, 20);
     ASSERT_EQ(messages.size(), 2u);
     EXPECT_EQ(messages[0].account, "alice");
     EXPECT_EQ(messages[0].time, kTime);
-    EXPECT_EQ(store.messages("").size(), 4u);
+    EXPECT_EQ(store.messages("", 0, 20).size(), 4u);
+}
+
+TEST_F(ChatRecordFileTest, HistoryPagesOfTheMatchingRecords) {
+    ChatRecordFile store(7, path());
+    for (int i = 1; i <= 45; ++i) {
+        const std::vector<uint8_t> content(static_cast<size_t>(i), static_cast<uint8_t>(i));
+        store.addRecord(kTime, i % 3 == 0 ? "carol" : "dave", u"", false, content, TextStyle{});
+    }
+    const auto sizes = [](const std::vector<StoredMessage>& page) {
+        std::vector<size_t> result;
+        for (const StoredMessage& message : page) {
+            result.push_back(message.content.size());  // record i carries i bytes
+        }
+        return result;
+    };
+    EXPECT_EQ(sizes(store.messages("", 40, 20)), (std::vector<size_t>{41, 42, 43, 44, 45}));
+    EXPECT_EQ(sizes(store.messages("", 0, 2)), (std::vector<size_t>{1, 2}));
+    EXPECT_EQ(sizes(store.messages("carol", 10, 20)), (std::vector<size_t>{33, 36, 39, 42, 45}));
+    EXPECT_TRUE(store.messages("carol", 15, 20).empty());
+    EXPECT_TRUE(store.messages("", 45, 20).empty());
+    const auto last = store.messages("", 44, 1);
+    ASSERT_EQ(last.size(), 1u);
+    EXPECT_EQ(last[0].content, std::vector<uint8_t>(45, 45));
+}
+
+// The records lie in a temporary file that is compacted as the oldest go; a long busy session
+// must keep exactly the newest records, in order, and save them whole.
+TEST_F(ChatRecordFileTest, LongSessionKeepsTheNewestRecords) {
+    constexpr size_t kAdded = 3 * ChatRecordFile::kMaxRecords + 5;
+    {
+        ChatRecordFile store(7, path());
+        for (size_t i = 0; i < kAdded; ++i) {
+            const std::vector<uint8_t> content(1 + i % 300, static_cast<uint8_t>(i));
+            store.addRecord(kTime, std::to_string(i), u"", false, content, TextStyle{});
+        }
+        ASSERT_EQ(store.count(""), ChatRecordFile::kMaxRecords);
+        EXPECT_EQ(ChatRecordView(store.record(0)).account(),
+                  std::to_string(kAdded - ChatRecordFile::kMaxRecords));
+    }
+    ChatRecordFile loaded(7, path());
+    loaded.load();
+    ASSERT_EQ(loaded.count(""), ChatRecordFile::kMaxRecords);
+    for (size_t index : {size_t{0}, size_t{4000}, ChatRecordFile::kMaxRecords - 1}) {
+        const size_t i = kAdded - ChatRecordFile::kMaxRecords + index;
+        const std::vector<uint8_t> stored = loaded.record(index);
+        const ChatRecordView view(stored);
+        EXPECT_EQ(view.account(), std::to_string(i));
+        EXPECT_EQ(std::vector<uint8_t>(view.content().begin(), view.content().end()),
+                  std::vector<uint8_t>(1 + i % 300, static_cast<uint8_t>(i)));
+    }
 }
 
 TEST_F(ChatRecordFileTest, InterruptedSaveLeavesThePreviousFile) {

@@ -4,9 +4,10 @@
 
 namespace chat {
 
-void renderHistoryPage(ChatBox& box, std::span<const StoredMessage> messages, int32_t page) {
+void renderHistoryPage(ChatBox& box, std::span<const StoredMessage> pageMessages,
+                       int32_t firstNumber) {
     box.clearBox();
-    box.appendRuns(layoutHistoryPage(messages, page));
+    box.appendRuns(layoutHistoryPage(pageMessages, firstNumber));
     box.scrollToBottom();
 }
 

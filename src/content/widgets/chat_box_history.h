@@ -1,6 +1,6 @@
 #pragma once
 // Draws a page of the history view into a chat box: the box is emptied, the page's stored
-// messages are drawn oldest first, and the box scrolls to the bottom.
+// messages are drawn oldest first (numbered from `firstNumber`), and the box scrolls to the bottom.
 #include <cstdint>
 #include <span>
 
@@ -10,6 +10,7 @@ namespace chat {
 
 class ChatBox;
 
-void renderHistoryPage(ChatBox& box, std::span<const StoredMessage> messages, int32_t page);
+void renderHistoryPage(ChatBox& box, std::span<const StoredMessage> pageMessages,
+                       int32_t firstNumber);
 
 }  // namespace chat

@@ -13,7 +13,9 @@ namespace chat {
 namespace {
 
 // Ids are unique in the process, so a picture format copied into another document never finds a
-// stranger's picture there. They are ints because the document hashes int properties of formats
+// stranger's picture there; a document reuses only the ids of its own pictures that are gone, as
+// it keeps every character format it was ever given (new ids for ever would grow it for ever,
+// about one format a picture). They are ints because the document hashes int properties of formats
 // (a 64-bit property hashes to 0, and every new picture would compare with all formats before).
 int nextPictureId = 1;
 
@@ -76,14 +78,19 @@ void DocumentPictures::registerWithLayout() {
 }
 
 void DocumentPictures::insert(QTextCursor& cursor, std::unique_ptr<PictureObject> picture) {
-    const int id = nextPictureId++;
+    int id = nextPictureId;
+    if (freeIds_.empty()) {
+        ++nextPictureId;
+    } else {
+        id = freeIds_.back();
+        freeIds_.pop_back();
+    }
     connect(picture.get(), &PictureObject::frameChanged, this, [this, id] { repaintFrame(id); });
     pictures_.emplace(id, Entry{std::move(picture), {}, 0});
 
     const QTextCharFormat previous = withoutPicture(cursor.charFormat());
-    QTextCharFormat format = previous;
-    format.setAnchor(false);
-    format.clearProperty(QTextFormat::AnchorHref);
+    // Not the text's style: with it, each style a picture meets would be a format more.
+    QTextCharFormat format;
     format.setObjectType(kPictureObjectType);
     format.setProperty(kUserTagProperty, static_cast<int>(kPictureObjectTag));
     format.setProperty(kPictureIdProperty, id);
@@ -256,6 +263,7 @@ void DocumentPictures::collectRemoved() {
         }
         // Callers may still hold the picture while this runs (a slot of its own signal).
         it->second.picture.release()->deleteLater();
+        freeIds_.push_back(it->first);
         it = pictures_.erase(it);
     }
 }

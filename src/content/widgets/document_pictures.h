@@ -95,6 +95,7 @@ class DocumentPictures : public QObject, public QTextObjectInterface {
 
     QTextDocument& document_;
     std::unordered_map<int, Entry> pictures_;
+    std::vector<int> freeIds_;           // of this document's pictures that are gone
     std::vector<Placement> placements_;  // by position
     bool collectPending_ = false;
 };

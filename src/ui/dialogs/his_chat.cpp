@@ -116,8 +116,10 @@ void CHisChat::goTo(PageCommand command) {
 
 void CHisChat::showPage(int32_t page) {
     currentPage_ = page;
-    const std::vector<StoredMessage> messages = records_.messages(accountFilter_);
-    renderHistoryPage(*recordBox_, messages, page);
+    const int32_t firstNumber = firstNumberOnPage(page);
+    const std::vector<StoredMessage> messages =
+        records_.messages(accountFilter_, static_cast<size_t>(firstNumber - 1), kHistoryPageSize);
+    renderHistoryPage(*recordBox_, messages, firstNumber);
     pageText_->setText(QStringLiteral("%1/%2").arg(currentPage_).arg(pageCount_));
 }
 
