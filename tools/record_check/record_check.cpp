@@ -75,21 +75,21 @@ bool checkRecordFile(const fs::path& path, const fs::path& scratch, int64_t& new
         return false;
     }
     const uint32_t counted = bytes.size() >= 12 ? chat::loadLE<uint32_t>(bytes.data() + 8) : 0;
+    const size_t read = records.count("");
     size_t filled = chat::ChatRecordFile::kFileHeaderSize;
-    for (const auto& record : records.records()) {
-        filled += record.size();
-    }
-    if (counted != records.records().size() || filled != bytes.size()) {
-        std::printf("FAIL %s: the header counts %u records, %zu read; %zu of %zu bytes\n",
-                    name.c_str(), counted, records.records().size(), filled, bytes.size());
-        return false;
-    }
     int64_t fileNewest = 0;
-    for (const auto& record : records.records()) {
+    for (size_t index = 0; index < read; ++index) {
+        const std::vector<uint8_t> record = records.record(index);
+        filled += record.size();
         fileNewest = std::max(fileNewest, epochMilliseconds(chat::ChatRecordView(record).time()));
     }
+    if (counted != read || filled != bytes.size()) {
+        std::printf("FAIL %s: the header counts %u records, %zu read; %zu of %zu bytes\n",
+                    name.c_str(), counted, read, filled, bytes.size());
+        return false;
+    }
     newest = std::max(newest, fileNewest);
-    std::printf("ok %s: %zu records, newest %lld\n", name.c_str(), records.records().size(),
+    std::printf("ok %s: %zu records, newest %lld\n", name.c_str(), read,
                 static_cast<long long>(fileNewest));
     return true;
 }
