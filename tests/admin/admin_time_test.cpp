@@ -87,6 +87,8 @@ TEST(AdminTimeTest, LimitTimeTextBothWays) {
     }
 }
 
+// The time zone is set through TZ, which only the POSIX C library reads at run time.
+#ifndef _WIN32
 TEST(AdminTimeTest, EndTimesCountInTheLocalCalendar) {
     const char* const saved = std::getenv("TZ");
     const std::string before = saved != nullptr ? saved : "";
@@ -104,6 +106,7 @@ TEST(AdminTimeTest, EndTimesCountInTheLocalCalendar) {
     }
     tzset();
 }
+#endif
 
 TEST(AdminTimeTest, DrawIntervalInWholeMinutes) {
     EXPECT_EQ(minutesOfInterval(90000), 1u);
