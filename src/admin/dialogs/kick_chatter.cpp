@@ -16,6 +16,7 @@
 
 #include "admin/admin_requests.h"
 #include "admin/dialogs/ip_address_edit.h"
+#include "admin/dialogs/picker_time.h"
 #include "util/text_codec.h"
 
 namespace chat {
@@ -34,27 +35,6 @@ class UpperCaseValidator : public QValidator {
         return Acceptable;
     }
 };
-
-QDate dateOf(const SystemTime& time) {
-    return {time.year, time.month, time.day};
-}
-
-SystemTime systemDateOf(const QDate& date) {
-    SystemTime time;
-    time.year = static_cast<uint16_t>(date.year());
-    time.month = static_cast<uint16_t>(date.month());
-    time.day = static_cast<uint16_t>(date.day());
-    time.dayOfWeek = static_cast<uint16_t>(date.dayOfWeek() % 7);  // Qt: 7 is Sunday
-    return time;
-}
-
-SystemTime systemTimeOf(const QTime& clock) {
-    SystemTime time;
-    time.hour = static_cast<uint16_t>(clock.hour());
-    time.minute = static_cast<uint16_t>(clock.minute());
-    time.second = static_cast<uint16_t>(clock.second());
-    return time;
-}
 
 }  // namespace
 
@@ -77,7 +57,7 @@ CKickChatter::CKickChatter(AdminRequests& requests, int32_t roomId, const Chatte
 
     date_->setCalendarPopup(true);
     date_->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    date_->setDate(dateOf(start.end));
+    date_->setDate(pickerDateOf(start.end));
     time_->setDisplayFormat(QStringLiteral("HH:mm"));
     time_->setTime(QTime(start.end.hour, start.end.minute));
     account_->setMaxLength(kAccountCharacters);
