@@ -141,15 +141,38 @@ void TextFilter::compileScan() const {
     std::vector<uint64_t> openings;
     std::vector<uint64_t> endings(size_t{symbolCount_} + 1, 0);
     collectOpenings(0, 0, 0, openings, endings);
+    // A unit that ends both kinds of opening is tested as the end of a short one when the long
+    // openings that end at it have few different third units (Chinese words of two and of four
+    // characters, say): their last two units are taken as openings too, and the automaton reads
+    // from three units back either way. With many (Latin letters) it is looked at closer.
+    std::vector<uint64_t> lastTwoOfLong;  // third and fourth symbols of each long opening
+    for (const uint64_t symbols : openings) {
+        if (symbols > 0xFFFFFFFFu) {
+            lastTwoOfLong.push_back(symbols & 0xFFFFFFFFu);
+        }
+    }
+    std::sort(lastTwoOfLong.begin(), lastTwoOfLong.end());
+    lastTwoOfLong.erase(std::unique(lastTwoOfLong.begin(), lastTwoOfLong.end()),
+                        lastTwoOfLong.end());
+    std::vector<size_t> thirdUnits(size_t{symbolCount_} + 1, 0);
+    for (const uint64_t lastTwo : lastTwoOfLong) {
+        ++thirdUnits[lastTwo & 0xFFFF];
+    }
+    constexpr size_t kFewThirdUnits = 8;
     std::vector<uint64_t> tests(size_t{symbolCount_} + 1, kTestsLong);
     for (size_t symbol = 1; symbol <= symbolCount_; ++symbol) {
         const bool oneUnitWord = (rootNext_[symbol] & kMatch) != 0;
         const bool endsBoth = endings[symbol] == (kEndsShortOpening | kEndsLongOpening);
-        if (oneUnitWord || endsBoth) {
+        if (oneUnitWord || (endsBoth && thirdUnits[symbol] > kFewThirdUnits)) {
             tests[symbol] =
                 kTestsUnit | (oneUnitWord ? kOneUnitWord : 0) | (endsBoth ? kEndsBoth : 0);
-        } else if (endings[symbol] == kEndsShortOpening) {
+        } else if (endings[symbol] & kEndsShortOpening) {
             tests[symbol] = kTestsShort;
+        }
+    }
+    for (const uint64_t lastTwo : lastTwoOfLong) {
+        if (tests[lastTwo & 0xFFFF] == kTestsShort) {
+            openings.push_back(lastTwo);
         }
     }
     // Units with no symbol test key 0. Should an opening's key set that bit, other codes are

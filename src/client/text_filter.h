@@ -118,11 +118,11 @@ class TextFilter {
     // is shifted right by the amount in the code's bits 0-5: by 0 at a unit that ends long
     // openings (all four units count), by 32 at one that ends short openings (two count), by 48
     // at one to be looked at closer whatever came before it (it is a word itself, or it ends both
-    // kinds of opening). The shifted word is the unit's key: its low 19 bits pick one bit of the
-    // first table, which is set for the key of every opening. Units with no symbol have key 0,
-    // whose bit is kept clear. So one table load and one bit test settle each unit; a "maybe" (a
-    // real opening, or now and then a chance one) is checked against a second table, and only
-    // then does the automaton read.
+    // kinds of opening; see compileScan). The shifted word is the unit's key: its low 19 bits pick
+    // one bit of the first table, which is set for the key of every opening. Units with no symbol
+    // have key 0, whose bit is kept clear. So one table load and one bit test settle each unit; a
+    // "maybe" (a real opening, or now and then a chance one) is checked against a second table, and
+    // only then does the automaton read.
     static constexpr uint64_t kShiftBits = 0x3F;
     static constexpr uint64_t kTestsLong = 0;
     static constexpr uint64_t kTestsShort = 32;

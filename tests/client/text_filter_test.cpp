@@ -130,6 +130,19 @@ TEST(TextFilter, AgreesWithWordByWordSearch) {
     }
 }
 
+// "b" ends the opening of "qb" and those of nine long words with different third units, too many
+// to take their last two units as openings: the scan looks closer at every "b".
+TEST(TextFilter, UnitEndingShortOpeningAndManyLongOnes) {
+    TextFilter filter;
+    filter.addKeyword(u"qb");
+    for (char16_t third = u'c'; third <= u'k'; ++third) {
+        filter.addKeyword(std::u16string(u"xy") + third + u'b');
+    }
+    EXPECT_TRUE(filter.isRestricted(u"zzxyfb"));
+    EXPECT_TRUE(filter.isRestricted(u"zqb"));
+    EXPECT_FALSE(filter.isRestricted(u"zyfb qfb xyzb b"));
+}
+
 // Many words over units from the whole UTF-16 range (thousands of symbols): each is found where
 // it stands in text made of units of no word, and that text alone is clean.
 TEST(TextFilter, FindsEachOfManyWordsOverAWideAlphabet) {
