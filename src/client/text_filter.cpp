@@ -1,16 +1,28 @@
 #include "client/text_filter.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace chat {
 
 namespace {
 constexpr size_t kUnitCount = 0x10000;
-// The symbols of the last two units of a window of four.
-constexpr uint64_t kLastTwo = 0xFFFFFFFFu;
+// What a symbol's unit may end, found while the openings are collected.
+constexpr uint64_t kEndsShortOpening = 1;
+constexpr uint64_t kEndsLongOpening = 2;
+// lookCloser's answer when a word was found.
+constexpr size_t kFound = SIZE_MAX;
+
+// SplitMix64: the codes are random, but the same for the same words in the same order.
+uint64_t nextRandom(uint64_t& state) {
+    uint64_t z = (state += 0x9E3779B97F4A7C15u);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9u;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBu;
+    return z ^ (z >> 31);
+}
 }  // namespace
 
-TextFilter::TextFilter() : symbolOfFolded_(kUnitCount, 0), symbolOfUnit_(kUnitCount, 0) {
+TextFilter::TextFilter() : codeOfUnit_(kUnitCount, kTestsUnit) {
     clearKeywords();
 }
 
@@ -39,7 +51,7 @@ void TextFilter::forEachUnitFoldingTo(char16_t folded, Visit visit) {
 // The unit tables are not refilled whole: only the entries of the units in use are reset.
 void TextFilter::clearKeywords() {
     for (const char16_t folded : foldedUnits_) {
-        symbolOfFolded_[folded] = 0;
+        forEachUnitFoldingTo(folded, [&](char16_t unit) { codeOfUnit_[unit] = kTestsUnit; });
     }
     foldedUnits_.clear();
     symbolCount_ = 0;
@@ -54,10 +66,13 @@ void TextFilter::addKeyword(std::u16string_view word) {
     }
     StateId node = 0;
     for (const char16_t unit : word) {
-        Symbol& symbol = symbolOfFolded_[fold(unit)];
+        const char16_t folded = fold(unit);
+        Symbol symbol = symbolOf(folded);
         if (symbol == 0) {
             symbol = ++symbolCount_;
-            foldedUnits_.push_back(fold(unit));
+            foldedUnits_.push_back(folded);
+            const uint64_t code = uint64_t{symbol} << kSymbolShift | kTestsUnit;
+            forEachUnitFoldingTo(folded, [&](char16_t same) { codeOfUnit_[same] = code; });
         }
         auto& children = trie_[node].children;
         const auto at = std::lower_bound(children.begin(), children.end(), symbol,
@@ -116,35 +131,88 @@ void TextFilter::compile() const {
             }
         }
     }
-    for (const char16_t folded : unitsInTable_) {
-        forEachUnitFoldingTo(folded, [&](char16_t unit) { symbolOfUnit_[unit] = 0; });
-    }
-    unitsInTable_ = foldedUnits_;
     lastShallowState_ = static_cast<StateId>(states_[0].edgeCount);
-    openings_.clear();
-    std::vector<uint32_t> endings(size_t{symbolCount_} + 1, 0);
-    markOpenings(0, 0, 0, endings);
-    for (const char16_t folded : foldedUnits_) {
-        const Symbol symbol = symbolOfFolded_[folded];
-        uint32_t entry =
-            symbol | endings[symbol] | ((rootNext_[symbol] & kMatch) ? kOneUnitWord : 0);
-        if ((entry & kEndsShortOpening) && (entry & kEndsLongOpening)) {
-            entry |= kEndsBoth;
-        }
-        forEachUnitFoldingTo(folded, [&](char16_t unit) { symbolOfUnit_[unit] = entry; });
-    }
+
+    compileScan();
     compiled_ = true;
 }
 
+void TextFilter::compileScan() const {
+    std::vector<uint64_t> openings;
+    std::vector<uint64_t> endings(size_t{symbolCount_} + 1, 0);
+    collectOpenings(0, 0, 0, openings, endings);
+    // A unit that ends both kinds of opening is tested as the end of a short one when the long
+    // openings that end at it have few different third units (Chinese words of two and of four
+    // characters, say): their last two units are taken as openings too, and the automaton reads
+    // from three units back either way. With many (Latin letters) it is looked at closer.
+    std::vector<uint64_t> lastTwoOfLong;  // third and fourth symbols of each long opening
+    for (const uint64_t symbols : openings) {
+        if (symbols > 0xFFFFFFFFu) {
+            lastTwoOfLong.push_back(symbols & 0xFFFFFFFFu);
+        }
+    }
+    std::sort(lastTwoOfLong.begin(), lastTwoOfLong.end());
+    lastTwoOfLong.erase(std::unique(lastTwoOfLong.begin(), lastTwoOfLong.end()),
+                        lastTwoOfLong.end());
+    std::vector<size_t> thirdUnits(size_t{symbolCount_} + 1, 0);
+    for (const uint64_t lastTwo : lastTwoOfLong) {
+        ++thirdUnits[lastTwo & 0xFFFF];
+    }
+    constexpr size_t kFewThirdUnits = 8;
+    std::vector<uint64_t> tests(size_t{symbolCount_} + 1, kTestsLong);
+    for (size_t symbol = 1; symbol <= symbolCount_; ++symbol) {
+        const bool oneUnitWord = (rootNext_[symbol] & kMatch) != 0;
+        const bool endsBoth = endings[symbol] == (kEndsShortOpening | kEndsLongOpening);
+        if (oneUnitWord || (endsBoth && thirdUnits[symbol] > kFewThirdUnits)) {
+            tests[symbol] =
+                kTestsUnit | (oneUnitWord ? kOneUnitWord : 0) | (endsBoth ? kEndsBoth : 0);
+        } else if (endings[symbol] & kEndsShortOpening) {
+            tests[symbol] = kTestsShort;
+        }
+    }
+    for (const uint64_t lastTwo : lastTwoOfLong) {
+        if (tests[lastTwo & 0xFFFF] == kTestsShort) {
+            openings.push_back(lastTwo);
+        }
+    }
+    // Units with no symbol test key 0. Should an opening's key set that bit, other codes are
+    // drawn (a few times at most: it only costs speed).
+    uint64_t random = 0;
+    for (int draw = 0; draw < 8; ++draw) {
+        for (size_t symbol = 1; symbol <= symbolCount_; ++symbol) {
+            uint64_t bits = nextRandom(random) & kRandomBits;
+            if ((bits >> kTestsUnit) == 0) {
+                bits |= uint64_t{1} << kTestsUnit;  // key 0 is for units with no symbol
+            }
+            const uint64_t code = bits | uint64_t{symbol} << kSymbolShift | tests[symbol];
+            forEachUnitFoldingTo(foldedUnits_[symbol - 1],
+                                 [&](char16_t unit) { codeOfUnit_[unit] = code; });
+        }
+        openings_.clear();
+        for (const uint64_t symbols : openings) {
+            openings_.add(openingKey(symbols));
+        }
+        for (const char16_t folded : foldedUnits_) {
+            if ((codeOfUnit_[folded] & kShiftBits) == kTestsUnit) {
+                openings_.add(codeOfUnit_[folded] >> kTestsUnit);
+            }
+        }
+        if (!openings_.firstHolds(0)) {
+            break;
+        }
+    }
+}
+
 // Walks the trie to depth 4: each node at depth 2 that a word of two or three units passes
-// through, and each node at depth 4, adds its path to the openings.
-void TextFilter::markOpenings(StateId node, uint32_t depth, uint64_t window,
-                              std::vector<uint32_t>& endings) const {
+// through, and each node at depth 4, is an opening.
+void TextFilter::collectOpenings(StateId node, uint32_t depth, uint64_t path,
+                                 std::vector<uint64_t>& found,
+                                 std::vector<uint64_t>& endings) const {
     for (const auto& [symbol, child] : trie_[node].children) {
-        const uint64_t path = window << 16 | symbol;
+        const uint64_t reachedPath = path << 16 | symbol;
         const TrieNode& reached = trie_[child];
         if (depth + 1 == 4) {
-            openings_.add(path);
+            found.push_back(reachedPath);
             endings[symbol] |= kEndsLongOpening;
             continue;
         }
@@ -154,12 +222,23 @@ void TextFilter::markOpenings(StateId node, uint32_t depth, uint64_t window,
                 std::any_of(reached.children.begin(), reached.children.end(),
                             [&](const auto& edge) { return trie_[edge.second].terminal; });
             if (shortWord) {
-                openings_.add(path);
+                found.push_back(reachedPath);
                 endings[symbol] |= kEndsShortOpening;
             }
         }
-        markOpenings(child, depth + 1, path, endings);
+        collectOpenings(child, depth + 1, reachedPath, found, endings);
     }
+}
+
+// A long opening's symbols fill all 64 bits (no symbol is 0), a short one's the low 32.
+uint64_t TextFilter::openingKey(uint64_t symbols) const {
+    const bool isLong = symbols > 0xFFFFFFFFu;
+    uint64_t recent = 0;
+    for (int unit = isLong ? 3 : 1; unit >= 0; --unit) {
+        const auto symbol = static_cast<Symbol>(symbols >> (16 * unit));
+        recent = recent >> 16 ^ codeOfUnit_[foldedUnits_[symbol - 1]];
+    }
+    return isLong ? recent : recent >> kTestsShort;
 }
 
 inline TextFilter::StateId TextFilter::next(StateId state, Symbol symbol) const {
@@ -186,6 +265,55 @@ inline TextFilter::StateId TextFilter::next(StateId state, Symbol symbol) const 
     return rootNext_[symbol];
 }
 
+uint64_t TextFilter::recentCodes(std::u16string_view text, size_t at) const {
+    uint64_t recent = 0;
+    for (size_t back = at < 3 ? 0 : at - 3; back <= at; ++back) {
+        recent = recent >> 16 ^ codeOfUnit_[text[back]];
+    }
+    return recent;
+}
+
+size_t TextFilter::lookCloser(std::u16string_view text, size_t at, uint64_t recent) const {
+    const uint64_t code = codeOfUnit_[text[at]];
+    if (code & kOneUnitWord) {
+        return kFound;
+    }
+    const bool mayOpen = (code & kEndsBoth) ? openings_.mayHold(recent >> kTestsShort) ||
+                                                  openings_.mayHold(recent >> kTestsLong)
+                                            : openings_.secondHolds(recent >> (code & kShiftBits));
+    if (!mayOpen) {
+        return at;
+    }
+    // No word starts before at - 3: the automaton reads from there, at least up to `at`, and on
+    // until it is at most one unit deep, when no word can have started before its last unit.
+    StateId state = 0;
+    for (size_t i = at < 3 ? 0 : at - 3; i < text.size(); ++i) {
+        state = next(state, symbolOf(text[i]));
+        if (state & kMatch) {
+            return kFound;
+        }
+        if (i >= at && (state & ~kMatch) <= lastShallowState_) {
+            return i;
+        }
+    }
+    return text.size();
+}
+
+size_t TextFilter::firstMaybe(std::u16string_view text, size_t from, uint64_t& recent) const {
+    const uint64_t* codeOfUnit = codeOfUnit_.data();
+    uint64_t codesSoFar = recent;
+    size_t at = from;
+    for (; at < text.size(); ++at) {
+        const uint64_t code = codeOfUnit[text[at]];
+        codesSoFar = codesSoFar >> 16 ^ code;
+        if (openings_.firstHolds(codesSoFar >> (code & kShiftBits))) {
+            break;
+        }
+    }
+    recent = codesSoFar;
+    return at;
+}
+
 bool TextFilter::isRestricted(std::u16string_view text) const {
     if (wordCount_ == 0) {
         return false;
@@ -193,48 +321,16 @@ bool TextFilter::isRestricted(std::u16string_view text) const {
     if (!compiled_) {
         compile();
     }
-    const uint32_t* symbolOfUnit = symbolOfUnit_.data();
-    const Openings& openings = openings_;
-    uint64_t window = 0;  // the symbols of the last four units, the newest lowest
-    for (size_t i = 0; i < text.size(); ++i) {
-        const uint32_t entry = symbolOfUnit[text[i]];
-        window = window << 16 | static_cast<Symbol>(entry);
-        const uint64_t lastTwo = window & kLastTwo;
-        // One test of the opening that this unit may end, and one branch for it and the other
-        // reasons to look closer, which are rare in ordinary text.
-        const uint64_t key = (entry & kEndsLongOpening) ? window : lastTwo;
-        const uint32_t endsOpening = (entry / kEndsShortOpening) | (entry / kEndsLongOpening);
-        if (((openings.firstBit(key) & endsOpening) | (entry & (kOneUnitWord | kEndsBoth))) == 0) {
-            continue;
+    uint64_t recent = 0;
+    for (size_t at = firstMaybe(text, 0, recent); at < text.size();) {
+        const size_t settled = lookCloser(text, at, recent);
+        if (settled >= text.size()) {
+            return settled == kFound;
         }
-        if (entry & kOneUnitWord) {
-            return true;
+        if (settled != at) {
+            recent = recentCodes(text, settled);
         }
-        if (!((entry & kEndsShortOpening) && openings.mayHold(lastTwo)) &&
-            !((entry & kEndsLongOpening) && openings.mayHold(window))) {
-            continue;
-        }
-        // No word starts before i - 3: the automaton reads from there, at least up to i, and on
-        // until it is at most one unit deep, when no word can have started before its last unit.
-        StateId state = 0;
-        size_t at = i < 3 ? 0 : i - 3;
-        for (;; ++at) {
-            if (at == text.size()) {
-                return false;
-            }
-            state = next(state, symbolAt(text, at));
-            if (state & kMatch) {
-                return true;
-            }
-            if (at >= i && (state & ~kMatch) <= lastShallowState_) {
-                break;
-            }
-        }
-        i = at;
-        window = 0;
-        for (size_t back = i < 3 ? 0 : i - 3; back <= i; ++back) {
-            window = window << 16 | symbolAt(text, back);
-        }
+        at = firstMaybe(text, settled + 1, recent);
     }
     return false;
 }

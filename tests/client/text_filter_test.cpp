@@ -60,7 +60,15 @@ INSTANTIATE_TEST_SUITE_P(
         FilterCase{"ShortWordRightAfterLongOpening", {u"abcdz", u"dq"}, u"abcdq", true},
         FilterCase{"ShortWordInsideLongWordsOpening", {u"abcdef", u"bc"}, u"xbcx", true},
         FilterCase{"LongWordAfterManyOpenings", {u"aaab"}, u"aaaaaaaaab", true},
-        FilterCase{"HalfOfSurrogatePairIsNotTheWord", {u"\U0001F600"}, u"\U0001F601", false}),
+        FilterCase{"HalfOfSurrogatePairIsNotTheWord", {u"\U0001F600"}, u"\U0001F601", false},
+        FilterCase{"OneUnitWordInsideText", {u"q", u"abcd"}, u"xyzqxyz", true},
+        FilterCase{"OneUnitWordAbsent", {u"q", u"abcd"}, u"abcx, xyz", false},
+        // "b" ends both the opening of "ab" and that of "xyzb".
+        FilterCase{"UnitEndingBothOpeningsShortWord", {u"ab", u"xyzb"}, u"zzab", true},
+        FilterCase{"UnitEndingBothOpeningsLongWord", {u"ab", u"xyzb"}, u"zxyzb", true},
+        FilterCase{"UnitEndingBothOpeningsNeither", {u"ab", u"xyzb"}, u"b zb yzb xb", false},
+        FilterCase{"WordsBetweenUnitsOfNoWord", {u"ab", u"cdef"}, u"，ab，", true},
+        FilterCase{"LongWordAfterUnitsOfNoWord", {u"ab", u"cdef"}, u"，。cdef", true}),
     [](const auto& param) { return std::string(param.param.name); });
 
 TEST(TextFilter, ClearingRemovesEveryWordAndLaterWordsApply) {
@@ -119,6 +127,45 @@ TEST(TextFilter, AgreesWithWordByWordSearch) {
             ASSERT_EQ(filter.isRestricted(text), expected)
                 << "words up to " << shape.maxWord << ", round " << round;
         }
+    }
+}
+
+// "b" ends the opening of "qb" and those of nine long words with different third units, too many
+// to take their last two units as openings: the scan looks closer at every "b".
+TEST(TextFilter, UnitEndingShortOpeningAndManyLongOnes) {
+    TextFilter filter;
+    filter.addKeyword(u"qb");
+    for (char16_t third = u'c'; third <= u'k'; ++third) {
+        filter.addKeyword(std::u16string(u"xy") + third + u'b');
+    }
+    EXPECT_TRUE(filter.isRestricted(u"zzxyfb"));
+    EXPECT_TRUE(filter.isRestricted(u"zqb"));
+    EXPECT_FALSE(filter.isRestricted(u"zyfb qfb xyzb b"));
+}
+
+// Many words over units from the whole UTF-16 range (thousands of symbols): each is found where
+// it stands in text made of units of no word, and that text alone is clean.
+TEST(TextFilter, FindsEachOfManyWordsOverAWideAlphabet) {
+    std::mt19937 random(777);
+    auto unitOfWords = [&] { return static_cast<char16_t>(0x0100 + random() % 0xFE00); };
+    std::vector<std::u16string> words(3000);
+    for (auto& word : words) {
+        word.resize(2 + random() % 5);
+        for (auto& unit : word) {
+            unit = unitOfWords();
+        }
+    }
+    TextFilter filter;
+    filter.replaceKeywords(words);
+    const std::u16string filler = u"0123456789 ,.";
+    for (size_t i = 0; i < words.size(); ++i) {
+        std::u16string text;
+        for (size_t n = random() % 12; n > 0; --n) {
+            text += filler[random() % filler.size()];
+        }
+        ASSERT_FALSE(filter.isRestricted(text));
+        text.insert(random() % (text.size() + 1), words[i]);
+        ASSERT_TRUE(filter.isRestricted(text)) << "word " << i;
     }
 }
 
