@@ -57,6 +57,11 @@ class ChatClient::WorkerEventSink : public IoServer::WorkerEvents {
             client_->onSocketSetupFailed(text);
         }
     }
+    void continueHandling() {
+        if (client_ != nullptr) {
+            client_->continueHandling();
+        }
+    }
 
   private:
     ChatClient* client_;
@@ -128,7 +133,7 @@ bool ChatClient::onConnectionEvent(uint32_t event) {
             }
             return true;
         case IoServer::WorkerEvent::kDataReadable:
-            if (!readAndFrame()) {
+            if (!handleReceived(true)) {
                 fail(client_text::kCommunicationFailed);
                 return false;
             }
@@ -144,7 +149,43 @@ bool ChatClient::onConnectionEvent(uint32_t event) {
     }
 }
 
-bool ChatClient::readAndFrame() {
+bool ChatClient::handleReceived(bool mayRead) {
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point sliceEnd = Clock::now() + options_.handlingSlice;
+    const PacketFramer::PauseTest sliceOver = [sliceEnd] { return Clock::now() >= sliceEnd; };
+    if (framer_.packetWaiting() && !framer_.commit(0, sliceOver)) {
+        return false;
+    }
+    if (mayRead && !framer_.packetWaiting() && !readAndFrame(sliceOver)) {
+        return false;
+    }
+    if (framer_.packetWaiting()) {
+        continueLater();
+    }
+    return true;
+}
+
+// A worker's readiness may not come again (everything has been read already), so the packets
+// left waiting get a call of their own; it runs inside any modal loop as the worker's calls do.
+void ChatClient::continueLater() {
+    if (continuationPosted_ || !loop_ || !eventSink_) {
+        return;
+    }
+    continuationPosted_ = true;
+    loop_->post([sink = eventSink_] { sink->continueHandling(); });
+}
+
+void ChatClient::continueHandling() {
+    continuationPosted_ = false;
+    if (ended_ || !worker_) {
+        return;
+    }
+    if (!handleReceived(false)) {
+        fail(client_text::kCommunicationFailed);
+    }
+}
+
+bool ChatClient::readAndFrame(const PacketFramer::PauseTest& sliceOver) {
     if (!worker_) {
         return false;
     }
@@ -159,7 +200,7 @@ bool ChatClient::readAndFrame() {
                               tekna::MessageCaption::None, tekna::MessageIcon::Error);
         return false;
     }
-    return framer_.commit(received.count);
+    return framer_.commit(received.count, sliceOver);
 }
 
 void ChatClient::onSocketSetupFailed(std::string_view text) {

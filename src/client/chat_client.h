@@ -7,6 +7,7 @@
 // Every loss of the connection and every refusal by the server ends the program after a message;
 // a connection is opened once per run and never again.
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -62,6 +63,9 @@ struct ChatClientOptions {
     uint16_t port = kChatServerPort;
     std::string defaultHost = kDefaultChatServerHost;
     IoServer::WorkerTimeouts timeouts;
+    // How long the window thread hands on received packets before it lets its event loop turn
+    // (timers, painting, input) and goes on with the rest; at least one packet each time.
+    std::chrono::microseconds handlingSlice{8000};
     // Opens the log on the first Connect; the default is "palvern.log" (createChatLog).
     std::function<std::unique_ptr<tekna::Logger>()> openLog;
 };
@@ -224,7 +228,14 @@ class ChatClient {
     // one is caught by the word lists (staff keep theirs).
     void applyRoomNickname(ChatterRecord& record, int32_t roomId) const;
     bool userIsStaff() const;
-    bool readAndFrame();
+    // Hands on the packets that wait for at most one slice of time; reads what has arrived when
+    // none waits and `mayRead`. Packets left waiting are handed on in a later turn. False when
+    // the connection must end.
+    bool handleReceived(bool mayRead);
+    bool readAndFrame(const PacketFramer::PauseTest& sliceOver);
+    // The event loop's later turn for packets a slice left waiting.
+    void continueLater();
+    void continueHandling();
     void fail(std::string_view text);
     void stopWorkerFlag();
     bool showMessage(std::span<const uint8_t> packet);
@@ -262,6 +273,7 @@ class ChatClient {
     std::map<uint32_t, RoomRecord> roomTable_;
     bool connectRequested_ = false;
     bool ended_ = false;
+    bool continuationPosted_ = false;
 
     std::map<int32_t, OpenRoom> openRooms_;
     std::map<int32_t, std::u16string> lastSentText_;
