@@ -57,11 +57,7 @@ class ChatClient::WorkerEventSink : public IoServer::WorkerEvents {
             client_->onSocketSetupFailed(text);
         }
     }
-    void continueHandling() {
-        if (client_ != nullptr) {
-            client_->continueHandling();
-        }
-    }
+    bool packetsWaiting() const override { return client_ != nullptr && client_->packetsWaiting(); }
 
   private:
     ChatClient* client_;
@@ -133,7 +129,7 @@ bool ChatClient::onConnectionEvent(uint32_t event) {
             }
             return true;
         case IoServer::WorkerEvent::kDataReadable:
-            if (!handleReceived(true)) {
+            if (!handleReceived()) {
                 fail(client_text::kCommunicationFailed);
                 return false;
             }
@@ -149,40 +145,14 @@ bool ChatClient::onConnectionEvent(uint32_t event) {
     }
 }
 
-bool ChatClient::handleReceived(bool mayRead) {
+bool ChatClient::handleReceived() {
     using Clock = std::chrono::steady_clock;
     const Clock::time_point sliceEnd = Clock::now() + options_.handlingSlice;
     const PacketFramer::PauseTest sliceOver = [sliceEnd] { return Clock::now() >= sliceEnd; };
-    if (framer_.packetWaiting() && !framer_.commit(0, sliceOver)) {
-        return false;
-    }
-    if (mayRead && !framer_.packetWaiting() && !readAndFrame(sliceOver)) {
-        return false;
-    }
     if (framer_.packetWaiting()) {
-        continueLater();
+        return framer_.commit(0, sliceOver);
     }
-    return true;
-}
-
-// A worker's readiness may not come again (everything has been read already), so the packets
-// left waiting get a call of their own; it runs inside any modal loop as the worker's calls do.
-void ChatClient::continueLater() {
-    if (continuationPosted_ || !loop_ || !eventSink_) {
-        return;
-    }
-    continuationPosted_ = true;
-    loop_->post([sink = eventSink_] { sink->continueHandling(); });
-}
-
-void ChatClient::continueHandling() {
-    continuationPosted_ = false;
-    if (ended_ || !worker_) {
-        return;
-    }
-    if (!handleReceived(false)) {
-        fail(client_text::kCommunicationFailed);
-    }
+    return readAndFrame(sliceOver);
 }
 
 bool ChatClient::readAndFrame(const PacketFramer::PauseTest& sliceOver) {

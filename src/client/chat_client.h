@@ -113,6 +113,8 @@ class ChatClient {
     // Closes every prompt, leaves every room, quits and destroys the main window.
     void endProgram();
     bool ended() const { return ended_; }
+    // Received packets wait for the next turn (a slice of time ended before them).
+    bool packetsWaiting() const { return framer_.packetWaiting(); }
 
     // Sends a packet when connected; nothing otherwise.
     void send(std::span<const uint8_t> packet);
@@ -228,14 +230,11 @@ class ChatClient {
     // one is caught by the word lists (staff keep theirs).
     void applyRoomNickname(ChatterRecord& record, int32_t roomId) const;
     bool userIsStaff() const;
-    // Hands on the packets that wait for at most one slice of time; reads what has arrived when
-    // none waits and `mayRead`. Packets left waiting are handed on in a later turn. False when
-    // the connection must end.
-    bool handleReceived(bool mayRead);
+    // Hands on the packets that wait for at most one slice of time, or reads what has arrived
+    // and hands it on for the rest of the slice when none waits. Packets left waiting go on in
+    // the worker's next call. False when the connection must end.
+    bool handleReceived();
     bool readAndFrame(const PacketFramer::PauseTest& sliceOver);
-    // The event loop's later turn for packets a slice left waiting.
-    void continueLater();
-    void continueHandling();
     void fail(std::string_view text);
     void stopWorkerFlag();
     bool showMessage(std::span<const uint8_t> packet);
@@ -273,7 +272,6 @@ class ChatClient {
     std::map<uint32_t, RoomRecord> roomTable_;
     bool connectRequested_ = false;
     bool ended_ = false;
-    bool continuationPosted_ = false;
 
     std::map<int32_t, OpenRoom> openRooms_;
     std::map<int32_t, std::u16string> lastSentText_;
