@@ -145,10 +145,16 @@ bool ChatClient::onConnectionEvent(uint32_t event) {
     }
 }
 
+// A wait prompt closed by a packet ends its loop at the next turn, and the code after it (the
+// room entry after the login) expects every packet of the read that closed it to be handled by
+// then: once a prompt is closed, the slice lasts to the end of what has been read.
 bool ChatClient::handleReceived() {
     using Clock = std::chrono::steady_clock;
     const Clock::time_point sliceEnd = Clock::now() + options_.handlingSlice;
-    const PacketFramer::PauseTest sliceOver = [sliceEnd] { return Clock::now() >= sliceEnd; };
+    promptsClosed_ = false;
+    const PacketFramer::PauseTest sliceOver = [this, sliceEnd] {
+        return !promptsClosed_ && Clock::now() >= sliceEnd;
+    };
     if (framer_.packetWaiting()) {
         return framer_.commit(0, sliceOver);
     }
@@ -214,6 +220,7 @@ void ChatClient::send(std::span<const uint8_t> packet) {
 }
 
 void ChatClient::closeAllPrompts() {
+    promptsClosed_ = true;
     if (prompts_ != nullptr) {
         prompts_->closeAllPrompts();
     }

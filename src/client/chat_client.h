@@ -272,6 +272,7 @@ class ChatClient {
     std::map<uint32_t, RoomRecord> roomTable_;
     bool connectRequested_ = false;
     bool ended_ = false;
+    bool promptsClosed_ = false;  // in the running slice
 
     std::map<int32_t, OpenRoom> openRooms_;
     std::map<int32_t, std::u16string> lastSentText_;
