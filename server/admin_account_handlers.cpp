@@ -28,6 +28,7 @@ void changeAdmin(AdminContext& c, const std::string& account, bool add) {
                                             " administrator \"" + chat::gbkToUtf8(account) +
                                             "\" in room " + std::to_string(c.roomId()));
     queryAdmins(c, {c.room->config.id});
+    c.room->refreshRoleFlags();
 }
 
 }  // namespace
@@ -88,6 +89,7 @@ void setOwners(AdminContext& c, const cmd::SetRoomOwners& request) {
     c.room->config.owners = std::set<std::string>(request.owners.begin(), request.owners.end());
     c.room->config.settings.maxPeople = request.room.maxPeople;
     c.sender.send(packet(cmd::Success{chat::utf8ToGbk("房主已设置")}));
+    c.room->refreshRoleFlags();
 }
 
 void queryAdmins(AdminContext& c, const cmd::QueryRoomAdmins& request) {

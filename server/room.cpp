@@ -18,6 +18,18 @@ uint32_t Room::roleFlagsOf(const std::string& account) const {
     return flags;
 }
 
+void Room::refreshRoleFlags() {
+    constexpr uint32_t kRoomFlags = chat::AccountLevel::kRoomOwner | chat::AccountLevel::kRoomAdmin;
+    for (auto& [id, member] : members) {
+        chat::ChatterRecord& record = member.record;
+        const uint32_t flags = (record.roleFlags & ~kRoomFlags) | roleFlagsOf(record.account);
+        if (flags == record.roleFlags)
+            continue;
+        record.roleFlags = flags;
+        broadcast(packet(chat::cmd::ChatterRecordChanged{record, config.id}));
+    }
+}
+
 const RoomLimit* Room::activeLimit(chat::cmd::LimitKind kind,
                                    const chat::ChatterRecord& record) const {
     const std::time_t now = std::time(nullptr);

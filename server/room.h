@@ -26,6 +26,10 @@ struct Room {
     bool isOwner(const std::string& account) const { return config.owners.contains(account); }
     // The room owner and room administrator flags of the account in this room.
     uint32_t roleFlagsOf(const std::string& account) const;
+    // Sets the owner and administrator flags of every chatter here from the room's lists and
+    // tells the room of each record that changed, so a chatter made administrator or owner while
+    // inside sees it at once.
+    void refreshRoleFlags();
     // The restriction of `kind` that holds for `record` now; null when none does.
     const RoomLimit* activeLimit(chat::cmd::LimitKind kind,
                                  const chat::ChatterRecord& record) const;

@@ -187,6 +187,37 @@ TEST_F(ServerAdmin, ResetNicknameGivesTheChatterTheAccountAsNickname) {
     EXPECT_EQ(owner->expect<cmd::FailWithMessage>().text, u"对方已不在这个房间里");
 }
 
+TEST_F(ServerAdmin, ChattersMadeAdministratorOrOwnerInsideTheRoomGetTheirFlagsAtOnce) {
+    auto admin = loggedIn("admin");
+    auto owner = loggedIn("owner");
+    auto demo = loggedIn("demo");
+    owner->enter(2);
+    const auto demoRecord = demo->enter(2);
+    owner->drain();
+    demo->drain();
+    auto expectDemoFlags = [&](uint32_t flags) {
+        for (TestClient* client : {owner.get(), demo.get()}) {
+            const auto changed = client->expect<cmd::ChatterRecordChanged>();
+            EXPECT_EQ(changed.roomId, 2u);
+            EXPECT_EQ(changed.record.chatterId, demoRecord.chatterId);
+            EXPECT_EQ(changed.record.roleFlags, demoRecord.roleFlags | flags);
+        }
+    };
+
+    owner->send(cmd::AddRoomAdmin{2, "demo"});
+    owner->expect<cmd::RoomAdmins>();
+    expectDemoFlags(0x40);
+    owner->send(cmd::DeleteRoomAdmin{2, "demo"});
+    owner->expect<cmd::RoomAdmins>();
+    expectDemoFlags(0);
+
+    admin->send(cmd::QueryRoomOwners{2});
+    cmd::SetRoomOwners setOwners{admin->expect<cmd::RoomOwners>().room, {"owner", "demo"}};
+    admin->send(setOwners);
+    admin->expect<cmd::Success>();
+    expectDemoFlags(0x20);
+}
+
 TEST_F(ServerAdmin, DeletingOneIdentifierOfALimitKeepsItsOthers) {
     auto owner = loggedIn("owner");
     auto demo = loggedIn("demo");
