@@ -57,6 +57,7 @@ class ChatClient::WorkerEventSink : public IoServer::WorkerEvents {
             client_->onSocketSetupFailed(text);
         }
     }
+    bool packetsWaiting() const override { return client_ != nullptr && client_->packetsWaiting(); }
 
   private:
     ChatClient* client_;
@@ -128,7 +129,7 @@ bool ChatClient::onConnectionEvent(uint32_t event) {
             }
             return true;
         case IoServer::WorkerEvent::kDataReadable:
-            if (!readAndFrame()) {
+            if (!handleReceived()) {
                 fail(client_text::kCommunicationFailed);
                 return false;
             }
@@ -144,7 +145,23 @@ bool ChatClient::onConnectionEvent(uint32_t event) {
     }
 }
 
-bool ChatClient::readAndFrame() {
+// A wait prompt closed by a packet ends its loop at the next turn, and the code after it (the
+// room entry after the login) expects every packet of the read that closed it to be handled by
+// then: once a prompt is closed, the slice lasts to the end of what has been read.
+bool ChatClient::handleReceived() {
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point sliceEnd = Clock::now() + options_.handlingSlice;
+    promptsClosed_ = false;
+    const PacketFramer::PauseTest sliceOver = [this, sliceEnd] {
+        return !promptsClosed_ && Clock::now() >= sliceEnd;
+    };
+    if (framer_.packetWaiting()) {
+        return framer_.commit(0, sliceOver);
+    }
+    return readAndFrame(sliceOver);
+}
+
+bool ChatClient::readAndFrame(const PacketFramer::PauseTest& sliceOver) {
     if (!worker_) {
         return false;
     }
@@ -159,7 +176,7 @@ bool ChatClient::readAndFrame() {
                               tekna::MessageCaption::None, tekna::MessageIcon::Error);
         return false;
     }
-    return framer_.commit(received.count);
+    return framer_.commit(received.count, sliceOver);
 }
 
 void ChatClient::onSocketSetupFailed(std::string_view text) {
@@ -203,6 +220,7 @@ void ChatClient::send(std::span<const uint8_t> packet) {
 }
 
 void ChatClient::closeAllPrompts() {
+    promptsClosed_ = true;
     if (prompts_ != nullptr) {
         prompts_->closeAllPrompts();
     }

@@ -7,6 +7,7 @@
 // Every loss of the connection and every refusal by the server ends the program after a message;
 // a connection is opened once per run and never again.
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -62,6 +63,9 @@ struct ChatClientOptions {
     uint16_t port = kChatServerPort;
     std::string defaultHost = kDefaultChatServerHost;
     IoServer::WorkerTimeouts timeouts;
+    // How long the window thread hands on received packets before it lets its event loop turn
+    // (timers, painting, input) and goes on with the rest; at least one packet each time.
+    std::chrono::microseconds handlingSlice{8000};
     // Opens the log on the first Connect; the default is "palvern.log" (createChatLog).
     std::function<std::unique_ptr<tekna::Logger>()> openLog;
 };
@@ -109,6 +113,8 @@ class ChatClient {
     // Closes every prompt, leaves every room, quits and destroys the main window.
     void endProgram();
     bool ended() const { return ended_; }
+    // Received packets wait for the next turn (a slice of time ended before them).
+    bool packetsWaiting() const { return framer_.packetWaiting(); }
 
     // Sends a packet when connected; nothing otherwise.
     void send(std::span<const uint8_t> packet);
@@ -224,7 +230,11 @@ class ChatClient {
     // one is caught by the word lists (staff keep theirs).
     void applyRoomNickname(ChatterRecord& record, int32_t roomId) const;
     bool userIsStaff() const;
-    bool readAndFrame();
+    // Hands on the packets that wait for at most one slice of time, or reads what has arrived
+    // and hands it on for the rest of the slice when none waits. Packets left waiting go on in
+    // the worker's next call. False when the connection must end.
+    bool handleReceived();
+    bool readAndFrame(const PacketFramer::PauseTest& sliceOver);
     void fail(std::string_view text);
     void stopWorkerFlag();
     bool showMessage(std::span<const uint8_t> packet);
@@ -262,6 +272,7 @@ class ChatClient {
     std::map<uint32_t, RoomRecord> roomTable_;
     bool connectRequested_ = false;
     bool ended_ = false;
+    bool promptsClosed_ = false;  // in the running slice
 
     std::map<int32_t, OpenRoom> openRooms_;
     std::map<int32_t, std::u16string> lastSentText_;

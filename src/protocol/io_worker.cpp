@@ -168,22 +168,31 @@ Worker::AttemptResult Worker::connectTo(const sockaddr_in& address) {
 }
 
 void Worker::waitForData() {
+    bool packetsWaiting = false;
     while (!stopRequested()) {
-        const sockets::WaitResult waited =
-            waker_.waitForSocket(socket_.load(), sockets::Direction::Readable, timeouts_.read);
-        if (stopRequested()) {
-            return;
+        // Packets the window thread left for a later turn come first: the socket may have
+        // nothing more to say.
+        if (!packetsWaiting) {
+            const sockets::WaitResult waited =
+                waker_.waitForSocket(socket_.load(), sockets::Direction::Readable, timeouts_.read);
+            if (stopRequested()) {
+                return;
+            }
+            if (waited == sockets::WaitResult::Woken) {
+                continue;
+            }
+            if (waited != sockets::WaitResult::Ready) {
+                postEvent(WorkerEvent::kConnectionLost);
+                return;
+            }
         }
-        if (waited == sockets::WaitResult::Woken) {
-            continue;
-        }
-        if (waited != sockets::WaitResult::Ready) {
-            postEvent(WorkerEvent::kConnectionLost);
-            return;
-        }
-        // This thread (and so the worker) waits inside send() until the call has run.
-        const bool keepWaiting = loop_->send([this] {
-            return !stopRequested() && events_->onWorkerEvent(WorkerEvent::kDataReadable);
+        // This thread (and so the worker) waits inside send() until the call has run, so the
+        // window thread reads and hands on packets only inside these calls, one at a time.
+        const bool keepWaiting = loop_->send([this, &packetsWaiting] {
+            const bool keep =
+                !stopRequested() && events_->onWorkerEvent(WorkerEvent::kDataReadable);
+            packetsWaiting = keep && events_->packetsWaiting();
+            return keep;
         });
         if (!keepWaiting) {
             return;

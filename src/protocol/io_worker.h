@@ -53,6 +53,10 @@ class WorkerEvents {
     // Message 2024. For kDataReadable the handler reads now and the worker waits for it: false
     // tells the worker to stop waiting for data. The results of the other events are not used.
     virtual bool onWorkerEvent(uint32_t event) = 0;
+    // Asked right after a kDataReadable that kept the worker waiting: the handler left received
+    // packets for a later turn, so the worker sends kDataReadable again without waiting for the
+    // socket.
+    virtual bool packetsWaiting() const { return false; }
     // Message 2026: the socket could not be set up; `text` (UTF-8) says how. The thread has ended.
     virtual void onSocketSetupFailed(std::string_view text) = 0;
 };

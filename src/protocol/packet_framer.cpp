@@ -23,12 +23,26 @@ std::span<uint8_t> PacketFramer::freeSpace() {
     return {buffer_.get() + count_, kMaxPacketSize - count_};
 }
 
-bool PacketFramer::commit(size_t received) {
+bool PacketFramer::packetWaiting() const {
+    if (failed_ || count_ - offset_ < kPacketHeaderSize) {
+        return false;
+    }
+    const uint32_t size = chat::loadLE<uint32_t>(buffer_.get() + offset_);
+    // A size out of bounds waits too: the next commit refuses it in its turn.
+    return size < kPacketHeaderSize || size > kMaxPacketSize || count_ - offset_ >= size;
+}
+
+bool PacketFramer::commit(size_t received, const PauseTest& pause) {
     if (received > kMaxPacketSize - count_) {
         throw std::length_error("more bytes received than the receive buffer has room for");
     }
     count_ += received;
+    bool first = true;
     while (!failed_ && count_ - offset_ >= kPacketHeaderSize) {
+        if (!first && pause && pause()) {
+            break;
+        }
+        first = false;
         const uint8_t* start = buffer_.get() + offset_;
         const uint32_t size = chat::loadLE<uint32_t>(start);
         // Checked before waiting for the rest: a size above the buffer could never complete.

@@ -17,6 +17,11 @@
 //   next commit().
 // - Once the framer has returned false (invalid packet or a handler's false verdict, at any depth),
 //   it hands on nothing more and keeps returning false until reset().
+//
+// Pausing. commit() may be given a test that it asks before each packet after the first: when
+// the test says stop, the packets not yet handed on stay in the buffer, in order, and
+// packetWaiting() says so; commit(0) hands them on later. A caller that handles packets in
+// slices of time (so that the event loop turns between them) reads more only once none waits.
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -31,6 +36,8 @@ class PacketFramer {
     // Receives one complete packet (header first, exactly its size); valid only during the call.
     // Returns false when the connection must end.
     using Handler = std::function<bool(std::span<const uint8_t> packet)>;
+    // Asked before each packet after the first of a commit(): true stops the handing on there.
+    using PauseTest = std::function<bool()>;
 
     // `logger` may be null.
     PacketFramer(Handler handler, tekna::Logger* logger);
@@ -43,8 +50,8 @@ class PacketFramer {
     // refused as soon as the header is present, or a handler that raised InvalidPacket (both
     // logged "从服务器收到一个无效数据包"), or a handler's false verdict (logged
     // "数据包处理器返回false，数据包=<command>"). More than freeSpace() holds is a caller's fault
-    // (std::length_error).
-    bool commit(size_t received);
+    // (std::length_error). With `pause`, stops early when it says so (see Pausing).
+    bool commit(size_t received, const PauseTest& pause = {});
     // Receives `bytes` as a sequence of reads, each as large as the free space allows. Raises
     // std::length_error when running handlers hold the whole buffer.
     bool feed(std::span<const uint8_t> bytes);
@@ -54,6 +61,9 @@ class PacketFramer {
 
     // Bytes received but not yet handed on.
     size_t bufferedBytes() const { return count_ - offset_; }
+    // A complete packet waits to be handed on (a paused commit left it), and the connection has
+    // not failed.
+    bool packetWaiting() const;
 
   private:
     bool handOn(std::span<const uint8_t> packet);

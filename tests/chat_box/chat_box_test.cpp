@@ -222,6 +222,84 @@ TEST_F(ChatBoxTest, ABurstTrimsOnceAndKeepsLedgerAndDocumentInStep) {
     }
 }
 
+// A paced box with no budget draws nothing at once: everything waits for the next frames.
+constexpr ChatBox::Pace kNoBudget{std::chrono::milliseconds(1), std::chrono::milliseconds(0)};
+
+// Chat messages (some with an emoticon), system lines and unrecorded runs, in turn.
+void floodBox(ChatBox& box, int count) {
+    for (int i = 0; i < count; ++i) {
+        const std::u16string number = QString::number(i).toStdU16String();
+        if (i % 7 == 3) {
+            box.showSystemLine(u"公告 " + number);
+        } else if (i % 11 == 5) {
+            box.appendRuns(layoutSystemLine(u"历史 " + number));
+        } else {
+            std::vector<DrawableSection> sections{
+                DrawTextSection{u"第 " + number + u" 条\r\n消息"}};
+            if (i % 5 == 0) {
+                sections.emplace_back(std::in_place_type<DrawEmoteSection>, 1 + i % 3);
+            }
+            box.showChatMessage(100 + i, message(0, u"玩家" + number, std::move(sections)));
+        }
+    }
+}
+
+TEST_F(ChatBoxTest, APacedFloodEndsExactlyAsTheUnpacedBoxWithoutDrawingWhatWouldGo) {
+    ChatBox unpaced{nullptr, QStringLiteral(CHAT_EMOTE_SOURCE_FOLDER)};
+    unpaced.resize(400, 300);
+    for (ChatBox* each : {&box, &unpaced}) {
+        each->setMaxChars(1024);
+    }
+    box.setPace(kNoBudget);
+    floodBox(unpaced, 400);
+    QSignalSpy pacedEdits(&document(), &QTextDocument::contentsChange);
+    QSignalSpy unpacedEdits(unpaced.document(), &QTextDocument::contentsChange);
+    floodBox(box, 400);
+    EXPECT_TRUE(text().isEmpty()) << "nothing is drawn without a budget";
+    EXPECT_LT(box.waitingCount(), 100u) << "what the newer messages push out is dropped at once";
+
+    ASSERT_TRUE(QTest::qWaitFor([this] { return box.waitingCount() == 0; }, 5000));
+    turnEventLoop();
+    unpaced.applyPendingTrim();
+    EXPECT_EQ(text(), unpaced.document()->toPlainText());
+    EXPECT_LT(pacedEdits.count(), 100);
+    ASSERT_EQ(box.ledger().size(), unpaced.ledger().size());
+    for (size_t i = 0; i < box.ledger().size(); ++i) {
+        EXPECT_EQ(box.ledger().entry(i), unpaced.ledger().entry(i)) << i;
+    }
+    EXPECT_EQ(embeddedObjects(document()).size(), embeddedObjects(*unpaced.document()).size());
+}
+
+TEST_F(ChatBoxTest, WaitingMessagesAreDrawnInOrderBehindTheDrawnOnes) {
+    box.setPace(ChatBox::Pace{std::chrono::milliseconds(1000), std::chrono::milliseconds(0)});
+    box.showSystemLine(u"甲");
+    box.showChatMessage(101, message(0, u"乙", {DrawTextSection{u"丙"}}));
+    EXPECT_EQ(box.waitingCount(), 2u);
+    EXPECT_EQ(box.ledger().size(), 2u) << "the ledger draws what waits first";
+    EXPECT_EQ(box.waitingCount(), 0u);
+    box.showSystemLine(u"丁");
+    box.setPace(std::nullopt);
+    EXPECT_EQ(box.waitingCount(), 0u) << "a box without a pace draws what waited";
+    const QString shown = text();
+    EXPECT_LT(shown.indexOf(u'甲'), shown.indexOf(u'乙'));
+    EXPECT_LT(shown.indexOf(u'丙'), shown.indexOf(u'丁'));
+}
+
+TEST_F(ChatBoxTest, ClearingOrClosingTheBoxDropsWhatWaits) {
+    box.setPace(kNoBudget);
+    box.showSystemLine(u"等待中");
+    box.clearBox();
+    QTest::qWait(20);
+    EXPECT_TRUE(text().isEmpty());
+
+    auto* closing = new ChatBox(nullptr, QStringLiteral(CHAT_EMOTE_SOURCE_FOLDER));
+    closing->setPace(kNoBudget);
+    floodBox(*closing, 50);
+    ASSERT_GT(closing->waitingCount(), 0u);
+    closing->deleteLater();  // as a room page goes while its messages wait
+    QTest::qWait(20);
+}
+
 TEST_F(ChatBoxTest, KeepsTheSelectionOnTheSameTextAfterATrim) {
     box.setMaxChars(1024);
     systemLineOfLength(400, u'a');

@@ -194,6 +194,44 @@ TEST(ChatClientConnectionTest, CommandsForARoomWithoutAPageLeaveTheConnectionOpe
     EXPECT_EQ(session.rig.mainWindow.quits.load(), 0);
 }
 
+// With the smallest slice the client hands on one packet a turn and lets its loop run between
+// them; a long burst in one read still comes out whole and in order, a box shown halfway
+// included, and what the server sends after it follows.
+TEST(ChatClientConnectionTest, PacketsHandledInSlicesKeepTheirOrder) {
+    peer::ScriptedPeer server("127.0.0.69", 7088);
+    ChatClientOptions options = fastOptions();
+    options.handlingSlice = std::chrono::microseconds(0);
+    Session session("127.0.0.69", options);
+    session.logIn(server);
+    std::vector<uint8_t> burst;
+    for (int i = 0; i < 300; ++i) {
+        const auto packet = i == 150
+                                ? buildPacket(cmd::FailWithMessage{0, u"中途"})
+                                : buildPacket(cmd::Success{utf8ToGbk("第" + std::to_string(i))});
+        burst.insert(burst.end(), packet.begin(), packet.end());
+    }
+    server.send(burst);
+    server.send(buildPacket(cmd::Success{utf8ToGbk("之后")}));
+    server.send(buildPacket(cmd::Heartbeat{}));
+    EXPECT_EQ(server.receiveCommand(), 1);
+
+    std::vector<std::string> expected;
+    for (int i = 0; i < 300; ++i) {
+        if (i != 150) {
+            expected.push_back("收到服务器应答：第" + std::to_string(i));
+        }
+    }
+    expected.push_back("收到服务器应答：之后");
+    std::vector<std::string> logged;
+    session.onWindowThread([&] { logged = session.rig.log->messages(); });
+    std::erase_if(logged,
+                  [](const std::string& line) { return line.find("应答") == std::string::npos; });
+    EXPECT_EQ(logged, expected);
+    ASSERT_EQ(session.rig.messages.shown().size(), 1u);
+    EXPECT_EQ(session.rig.messages.shown()[0].text, "中途");
+    EXPECT_EQ(session.rig.mainWindow.quits.load(), 0);
+}
+
 struct FatalCase {
     const char* name;
     // What the server does after the login (or instead of it).
@@ -202,7 +240,9 @@ struct FatalCase {
     bool logIn = true;
 };
 
-void PrintTo(const FatalCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const FatalCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class ChatClientFatalTest : public ::testing::TestWithParam<FatalCase> {};
 

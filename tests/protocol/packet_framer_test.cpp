@@ -85,6 +85,41 @@ TEST(PacketFramer, PacketsOfOneReadAreHandedOnInOrderBeforeItReturns) {
     EXPECT_EQ(framer.bufferedBytes(), 0u);
 }
 
+// Copies `bytes` into the free space and commits them with the pause test.
+bool commitBytes(PacketFramer& framer, const Bytes& bytes, const PacketFramer::PauseTest& pause) {
+    const std::span<uint8_t> space = framer.freeSpace();
+    std::copy(bytes.begin(), bytes.end(), space.begin());
+    return framer.commit(bytes.size(), pause);
+}
+
+TEST(PacketFramer, APausedCommitLeavesTheRestWaitingInOrder) {
+    CommandRecorder recorder;
+    PacketFramer framer(recorder.handler(), nullptr);
+    const auto always = [] { return true; };
+    const Bytes partial = packetOfSize(15, 60);
+    Bytes stream = join({packetOfSize(11, 40), packetOfSize(12, 24), packetOfSize(13, 300),
+                         packetOfSize(14, 30), Bytes(partial.begin(), partial.begin() + 30)});
+    ASSERT_TRUE(commitBytes(framer, stream, always));
+    EXPECT_EQ(recorder.commands, (std::vector<uint16_t>{11})) << "at least one packet a commit";
+    EXPECT_TRUE(framer.packetWaiting());
+
+    // A read in between (a nested loop) appends behind what waits.
+    ASSERT_TRUE(commitBytes(framer, Bytes(partial.begin() + 30, partial.end()), always));
+    EXPECT_EQ(recorder.commands, (std::vector<uint16_t>{11, 12}));
+    ASSERT_TRUE(framer.commit(0, always));
+    EXPECT_EQ(recorder.commands, (std::vector<uint16_t>{11, 12, 13}));
+    ASSERT_TRUE(framer.commit(0));
+    EXPECT_EQ(recorder.commands, (std::vector<uint16_t>{11, 12, 13, 14, 15}));
+    EXPECT_FALSE(framer.packetWaiting());
+
+    // A header that can never be a packet waits too, and fails the connection in its turn.
+    ASSERT_TRUE(commitBytes(framer, join({packetOfSize(16, 24), headerClaiming(23)}), always));
+    EXPECT_TRUE(framer.packetWaiting());
+    EXPECT_FALSE(framer.commit(0, always));
+    EXPECT_FALSE(framer.packetWaiting());
+    EXPECT_EQ(recorder.commands.back(), 16);
+}
+
 TEST(PacketFramer, SplitPacketIsHandedOnOnceAfterItsLastByte) {
     Recorder recorder;
     PacketFramer framer(recorder.handler(), nullptr);

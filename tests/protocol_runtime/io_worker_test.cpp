@@ -154,6 +154,24 @@ TEST_F(WorkerTest, ReadRequestRunsOnTheWindowThreadAndItsAnswerIsAwaited) {
     EXPECT_TRUE(IoServer::stopWorker(worker_));
 }
 
+// Packets the window thread leaves for a later turn are not news on the socket: the worker asks
+// again at once, for as long as some wait, and only then waits for the socket.
+TEST_F(WorkerTest, PacketsLeftForALaterTurnAreAskedForWithoutNewData) {
+    Peer server("127.0.0.8", Peer::Mode::Listening);
+    int turnsLeft = 3;  // window thread only
+    events_->onDataReadable = [&] {
+        uint8_t buffer[64];
+        worker_->receive(buffer);
+        return true;
+    };
+    events_->onPacketsWaiting = [&] { return turnsLeft-- > 0; };
+    ASSERT_NO_FATAL_FAILURE(startConnected(server, {server.address()}));
+    ASSERT_EQ(::send(server.accepted(), "x", 1, 0), 1);
+    ASSERT_TRUE(events_->waitFor(Event::kDataReadable, 4));
+    std::this_thread::sleep_for(100ms);
+    EXPECT_EQ(events_->events().size(), 5u) << "connected, then four requests for one read";
+}
+
 std::vector<uint8_t> numberedBytes(size_t size) {
     std::vector<uint8_t> bytes(size);
     for (size_t i = 0; i < size; ++i) {

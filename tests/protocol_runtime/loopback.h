@@ -105,12 +105,15 @@ class TestLoop : public tekna::EventLoop {
 class RecordingEvents : public IoServer::WorkerEvents {
   public:
     std::function<bool()> onDataReadable = [] { return true; };
+    // Asked on the window thread after each data-readable answer that kept the worker waiting.
+    std::function<bool()> onPacketsWaiting = [] { return false; };
 
     bool onWorkerEvent(uint32_t event) override {
         const bool result = event == IoServer::WorkerEvent::kDataReadable ? onDataReadable() : true;
         record(event);
         return result;
     }
+    bool packetsWaiting() const override { return onPacketsWaiting(); }
     void onSocketSetupFailed(std::string_view text) override {
         const std::lock_guard guard(lock_);
         setupFailures_.emplace_back(text);

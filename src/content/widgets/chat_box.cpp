@@ -64,6 +64,20 @@ LinkAt linkRange(const QTextDocument& document, int position) {
     return {};
 }
 
+// Characters the runs add to the box at the least: one for each unit of their texts (a CR LF
+// draws as one character, so each CR counts as none) and none for pictures, which draw a
+// character only when they load.
+int32_t leastDrawnLength(const ChatBoxRuns& runs) {
+    int64_t length = 0;
+    for (const ChatBoxRun& run : runs) {
+        if (const auto* text = std::get_if<TextRun>(&run)) {
+            length += static_cast<int64_t>(text->text.size()) -
+                      std::count(text->text.begin(), text->text.end(), u'\r');
+        }
+    }
+    return static_cast<int32_t>(std::min<int64_t>(length, INT32_MAX));
+}
+
 QAction* addCommand(QMenu& menu, const QString& text, int command) {
     QAction* action = menu.addAction(text);
     action->setData(command);
@@ -100,6 +114,8 @@ ChatBox::ChatBox(QWidget* parent, QString emoteFolder)
     });
     repeatTimer_.setInterval(RepeatedSystemLine::kPeriodMilliseconds);
     connect(&repeatTimer_, &QTimer::timeout, this, &ChatBox::nextRepetition);
+    drawTimer_.setSingleShot(true);
+    connect(&drawTimer_, &QTimer::timeout, this, &ChatBox::drawNextFrame);
 }
 
 ChatBox::~ChatBox() = default;
@@ -112,27 +128,121 @@ int ChatBox::endPosition() const {
     return document()->characterCount() - 1;
 }
 
+void ChatBox::setPace(std::optional<Pace> pace) {
+    pace_ = pace;
+    if (!pace_) {
+        drawWaiting();
+    }
+}
+
 void ChatBox::appendRuns(const ChatBoxRuns& runs) {
-    QTextCursor cursor(document());
-    cursor.beginEditBlock();
-    renderer_.render(cursor, runs);
-    cursor.endEditBlock();
+    showRuns(runs, 0, 0, false);
 }
 
 void ChatBox::showChatMessage(int32_t speakerId, const ChatMessageLayout& layout) {
-    const int start = endPosition();
-    appendRuns(layout.runs);
-    record(ChatBoxEntry{speakerId, start, endPosition(), layout.iconFlag});
+    showRuns(layout.runs, speakerId, layout.iconFlag, true);
 }
 
 void ChatBox::showSystemLine(std::u16string_view text) {
     const ChatBoxRuns runs = layoutSystemLine(text);
-    if (runs.empty()) {
+    if (!runs.empty()) {
+        showRuns(runs, 0, 0, true);
+    }
+}
+
+void ChatBox::showRuns(const ChatBoxRuns& runs, int32_t speakerId, int32_t iconFlag,
+                       bool recorded) {
+    if (waiting_.empty() && budgetLeft()) {
+        QElapsedTimer drawing;
+        drawing.start();
+        draw(runs, speakerId, iconFlag, recorded);
+        spentInFrame_ += drawing.nsecsElapsed();
         return;
     }
+    // A copy of its own: the runs may live in memory that goes when this call returns.
+    Waiting waiting{ChatBoxRuns(runs.begin(), runs.end()), speakerId, iconFlag, recorded,
+                    recorded ? leastDrawnLength(runs) : 0};
+    waitingLength_ += waiting.leastLength;
+    waiting_.push_back(std::move(waiting));
+    dropHopeless();
+    if (!drawTimer_.isActive() && pace_) {
+        const auto sinceFrame = std::chrono::milliseconds(frameClock_.elapsed());
+        drawTimer_.start(std::max(std::chrono::milliseconds(0), pace_->frame - sinceFrame));
+    }
+}
+
+void ChatBox::draw(const ChatBoxRuns& runs, int32_t speakerId, int32_t iconFlag, bool recorded) {
     const int start = endPosition();
-    appendRuns(runs);
-    record(ChatBoxEntry{0, start, endPosition(), 0});
+    QTextCursor cursor(document());
+    cursor.beginEditBlock();
+    renderer_.render(cursor, runs);
+    cursor.endEditBlock();
+    if (recorded) {
+        record(ChatBoxEntry{speakerId, start, endPosition(), iconFlag});
+    }
+}
+
+bool ChatBox::budgetLeft() {
+    if (!pace_) {
+        return true;
+    }
+    if (!frameClock_.isValid() || frameClock_.elapsed() >= pace_->frame.count()) {
+        frameClock_.start();
+        spentInFrame_ = 0;
+    }
+    return spentInFrame_ < std::chrono::nanoseconds(pace_->budget).count();
+}
+
+// The box keeps the newest messages that hold fewer characters together than its size, so a
+// waiting message that holds the size together with the newer waiting ones would be trimmed
+// away once they are drawn.
+bool ChatBox::hopeless(const Waiting& waiting, int64_t newerLength) const {
+    return waiting.recorded && waiting.leastLength + newerLength >= maxChars_;
+}
+
+// The hopeless messages are the oldest waiting ones; runs without a message between them (rare)
+// are drawn all the same.
+void ChatBox::dropHopeless() {
+    auto next = waiting_.begin();
+    while (next != waiting_.end()) {
+        if (!next->recorded) {
+            ++next;
+        } else if (hopeless(*next, waitingLength_ - next->leastLength)) {
+            waitingLength_ -= next->leastLength;
+            next = waiting_.erase(next);
+        } else {
+            break;
+        }
+    }
+}
+
+void ChatBox::drawNextFrame() {
+    frameClock_.start();
+    spentInFrame_ = 0;
+    QElapsedTimer drawing;
+    drawing.start();
+    const int64_t budget = pace_ ? std::chrono::nanoseconds(pace_->budget).count() : INT64_MAX;
+    bool drewOne = false;
+    while (!waiting_.empty() && (!drewOne || drawing.nsecsElapsed() < budget)) {
+        const Waiting next = std::move(waiting_.front());
+        waiting_.pop_front();
+        waitingLength_ -= next.leastLength;
+        if (!hopeless(next, waitingLength_)) {
+            draw(next.runs, next.speakerId, next.iconFlag, next.recorded);
+            drewOne = true;
+        }
+    }
+    spentInFrame_ = drawing.nsecsElapsed();
+    if (!waiting_.empty()) {
+        drawTimer_.start(pace_ ? pace_->frame : std::chrono::milliseconds(0));
+    }
+}
+
+void ChatBox::drawWaiting() {
+    const std::optional<Pace> pace = std::exchange(pace_, std::nullopt);
+    drawNextFrame();
+    pace_ = pace;
+    drawTimer_.stop();
 }
 
 void ChatBox::record(const ChatBoxEntry& entry) {
@@ -200,11 +310,15 @@ void ChatBox::applyPendingTrim() {
 }
 
 const ChatBoxLedger& ChatBox::ledger() {
+    drawWaiting();
     applyPendingTrim();
     return ledger_;
 }
 
 void ChatBox::clearBox() {
+    drawTimer_.stop();
+    waiting_.clear();
+    waitingLength_ = 0;
     trimTimer_.stop();
     pendingRemovals_.clear();
     pendingRemovedLength_ = 0;

@@ -17,11 +17,21 @@
 // full, out of view while the box follows new messages (when it does not, the room holds new
 // messages back); anything that works with positions (link clicks, the ledger) deletes them
 // first.
+//
+// Keeping up with a flood: a room's box may be given a pace (a frame and a drawing budget per
+// frame). Messages are then drawn at once only while the frame's budget lasts; the rest wait, in
+// order, and are drawn in the next frames. A waiting message that the newer waiting ones would
+// push out of the box anyway (they hold at least the configured number of characters) is never
+// drawn: the box ends exactly as if it had drawn everything, but a flood of messages costs the
+// window thread at most the budget per frame. The room's record store and history get every
+// message whatever the box draws.
 #include <QElapsedTimer>
 #include <QPointer>
 #include <QTextEdit>
 #include <QTimer>
 #include <chrono>
+#include <deque>
+#include <optional>
 #include <vector>
 
 #include "content/chat_box_layout.h"
@@ -48,6 +58,14 @@ class ChatBox : public QTextEdit {
     static constexpr int32_t kSmallestMaxChars = 1024;
     static constexpr std::chrono::milliseconds kTrimSpacing{100};
 
+    // How much of each frame the box may spend drawing.
+    struct Pace {
+        std::chrono::milliseconds frame;
+        std::chrono::milliseconds budget;
+    };
+    // A room's box: about a fifth of the window thread at most.
+    static constexpr Pace kRoomPace{std::chrono::milliseconds(40), std::chrono::milliseconds(8)};
+
     // Context menu commands.
     static constexpr int kCopyCommand = 40029;
     static constexpr int kSelectAllCommand = 40033;
@@ -65,6 +83,13 @@ class ChatBox : public QTextEdit {
     // The room's chat box has a context menu; other boxes (the history view) do not.
     void setContextMenuEnabled(bool enabled) { contextMenuEnabled_ = enabled; }
     void setUrlOpener(UrlOpener opener) { urlOpener_ = std::move(opener); }
+
+    // Without a pace (the default) everything is drawn at once.
+    void setPace(std::optional<Pace> pace);
+    // Messages and runs that wait to be drawn.
+    size_t waitingCount() const { return waiting_.size(); }
+    // Draws everything that waits (or drops what the box would not keep), now.
+    void drawWaiting();
 
     // Draws a laid-out chat message and records it (speaker id, its range, its icon flag).
     void showChatMessage(int32_t speakerId, const ChatMessageLayout& layout);
@@ -87,7 +112,7 @@ class ChatBox : public QTextEdit {
     void setAutoScroll(bool on);
     void scrollToBottom();
 
-    // The ledger with every deletion it asked for carried out.
+    // The ledger with every waiting message drawn and every deletion it asked for carried out.
     const ChatBoxLedger& ledger();
     // Carries out the deletions of oldest messages that wait for the event loop.
     void applyPendingTrim();
@@ -120,7 +145,27 @@ class ChatBox : public QTextEdit {
     QMimeData* createMimeDataFromSelection() const override;
 
   private:
+    // Runs waiting to be drawn; a recorded one is a message (a chat message or a system line).
+    struct Waiting {
+        ChatBoxRuns runs;
+        int32_t speakerId = 0;
+        int32_t iconFlag = 0;
+        bool recorded = false;
+        int32_t leastLength = 0;  // characters the runs draw at the least (recorded only)
+    };
+
     int endPosition() const;
+    // Draws now, or queues behind what waits when the frame's budget is spent.
+    void showRuns(const ChatBoxRuns& runs, int32_t speakerId, int32_t iconFlag, bool recorded);
+    void draw(const ChatBoxRuns& runs, int32_t speakerId, int32_t iconFlag, bool recorded);
+    bool budgetLeft();
+    // A waiting message that the box would trim away once the newer ones (`newerLength` least
+    // characters) are drawn.
+    bool hopeless(const Waiting& waiting, int64_t newerLength) const;
+    // Drops the hopeless waiting messages.
+    void dropHopeless();
+    // The timer's turn: a new frame, drawing what waits while its budget lasts.
+    void drawNextFrame();
     void record(const ChatBoxEntry& entry);
     void openLinkPrompt(const QString& address);
     // The document position of the link under the viewport point, or -1.
@@ -144,6 +189,13 @@ class ChatBox : public QTextEdit {
 
     RepeatedSystemLine repeated_;
     QTimer repeatTimer_;
+
+    std::optional<Pace> pace_;
+    std::deque<Waiting> waiting_;
+    int64_t waitingLength_ = 0;  // the least lengths of the waiting messages
+    QElapsedTimer frameClock_;
+    int64_t spentInFrame_ = 0;  // nanoseconds
+    QTimer drawTimer_;
 };
 
 }  // namespace chat

@@ -1,9 +1,11 @@
 #include "content/widgets/picture_object.h"
 
 #include <QBuffer>
+#include <QHash>
 #include <QImageReader>
 #include <QMovie>
 #include <QSaveFile>
+#include <optional>
 #include <utility>
 
 namespace chat {
@@ -23,21 +25,60 @@ class PictureObject::Animation : public QObject {
     QMovie movie_;
 };
 
-std::unique_ptr<PictureObject> PictureObject::load(const QByteArray& bytes, int mode,
-                                                   const QString& sourceFileName) {
+namespace {
+
+struct Decoded {
+    QImage firstFrame;
+    bool animated = false;
+};
+
+std::optional<Decoded> decode(const QByteArray& bytes) {
     QBuffer input;
     input.setData(bytes);
     if (!input.open(QIODevice::ReadOnly)) {
-        return nullptr;
+        return std::nullopt;
     }
     QImageReader reader(&input);
-    const bool animated = reader.supportsAnimation() && reader.imageCount() > 1;
-    QImage firstFrame = reader.read();
-    if (firstFrame.isNull()) {
+    Decoded decoded;
+    decoded.animated = reader.supportsAnimation() && reader.imageCount() > 1;
+    decoded.firstFrame = reader.read();
+    if (decoded.firstFrame.isNull()) {
+        return std::nullopt;
+    }
+    return decoded;
+}
+
+// A busy room shows the same emoticons, role icons and pictures again and again: small pictures
+// are decoded once (or found to be no picture once) and their frames shared. Window thread only;
+// the cache starts afresh when it is full.
+constexpr qsizetype kLargestCachedPicture = 256 * 1024;
+constexpr qsizetype kMostCachedPictures = 256;
+
+std::optional<Decoded> decodeCached(const QByteArray& bytes) {
+    if (bytes.size() > kLargestCachedPicture) {
+        return decode(bytes);
+    }
+    static QHash<QByteArray, std::optional<Decoded>> decodedPictures;
+    const auto found = decodedPictures.constFind(bytes);
+    if (found != decodedPictures.cend()) {
+        return *found;
+    }
+    if (decodedPictures.size() >= kMostCachedPictures) {
+        decodedPictures.clear();
+    }
+    return *decodedPictures.insert(bytes, decode(bytes));
+}
+
+}  // namespace
+
+std::unique_ptr<PictureObject> PictureObject::load(const QByteArray& bytes, int mode,
+                                                   const QString& sourceFileName) {
+    std::optional<Decoded> decoded = decodeCached(bytes);
+    if (!decoded) {
         return nullptr;
     }
-    return std::unique_ptr<PictureObject>(
-        new PictureObject(bytes, std::move(firstFrame), animated, mode, sourceFileName));
+    return std::unique_ptr<PictureObject>(new PictureObject(
+        bytes, std::move(decoded->firstFrame), decoded->animated, mode, sourceFileName));
 }
 
 PictureObject::PictureObject(QByteArray bytes, QImage firstFrame, bool animated, int mode,

@@ -13,6 +13,7 @@
 #include "ui/main_window/my_tab_ctrl.h"
 #include "ui/pages/sel_room.h"
 #include "ui/pages/web_service.h"
+#include "ui/paint_pace.h"
 #include "ui/prompts/qt_message_box_port.h"
 #include "ui/room/chat_room.h"
 #include "ui/room/room_records.h"
@@ -79,6 +80,7 @@ MainGUI::MainGUI(ChatClient& client, std::shared_ptr<tekna::EventLoop> loop, Lau
             &MainGUI::screenCaptureHotKeyPressed, Qt::QueuedConnection);
     showPage(MyTabCtrl::kHallRoom);
     placeChildren();
+    new PaintPace(this);
 }
 
 MainGUI::~MainGUI() = default;

@@ -101,6 +101,7 @@ CChatRoom::CChatRoom(ChatClient& client, RoomPageServices services, RoomPageValu
     }
     ChatBox* box = chatBox();
     box->setMaxChars(client.config().maxChatBoxChars());
+    box->setPace(ChatBox::kRoomPace);
     connect(box, &ChatBox::nicknameClicked, this, &CChatRoom::nicknameClicked);
     connect(box, &ChatBox::clearedByUser, this, [this] { inputDlg()->inputBox()->setFocus(); });
     connect(box, &ChatBox::autoScrollChanged, this, [this](bool on) {
