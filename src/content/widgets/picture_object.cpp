@@ -50,23 +50,34 @@ std::optional<Decoded> decode(const QByteArray& bytes) {
 
 // A busy room shows the same emoticons, role icons and pictures again and again: small pictures
 // are decoded once (or found to be no picture once) and their frames shared. Window thread only;
-// the cache starts afresh when it is full.
+// the cache starts afresh when it is full. A small file can hold a very large picture, so the
+// cache counts the decoded frames' bytes too, and a frame too large for it is not kept.
 constexpr qsizetype kLargestCachedPicture = 256 * 1024;
 constexpr qsizetype kMostCachedPictures = 256;
+constexpr qsizetype kMostCachedFrameBytes = 32 * 1024 * 1024;
 
 std::optional<Decoded> decodeCached(const QByteArray& bytes) {
     if (bytes.size() > kLargestCachedPicture) {
         return decode(bytes);
     }
     static QHash<QByteArray, std::optional<Decoded>> decodedPictures;
+    static qsizetype frameBytes = 0;
     const auto found = decodedPictures.constFind(bytes);
     if (found != decodedPictures.cend()) {
         return *found;
     }
-    if (decodedPictures.size() >= kMostCachedPictures) {
-        decodedPictures.clear();
+    std::optional<Decoded> decoded = decode(bytes);
+    const qsizetype size = decoded ? decoded->firstFrame.sizeInBytes() : 0;
+    if (size > kMostCachedFrameBytes / 8) {
+        return decoded;
     }
-    return *decodedPictures.insert(bytes, decode(bytes));
+    if (decodedPictures.size() >= kMostCachedPictures ||
+        frameBytes + size > kMostCachedFrameBytes) {
+        decodedPictures.clear();
+        frameBytes = 0;
+    }
+    frameBytes += size;
+    return *decodedPictures.insert(bytes, std::move(decoded));
 }
 
 }  // namespace
