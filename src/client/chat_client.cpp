@@ -20,6 +20,14 @@ namespace chat {
 
 namespace {
 
+// The commands whose handlers inflate their body when it comes compressed.
+std::set<uint16_t> commandsWithCompressedBodies() {
+    return {static_cast<uint16_t>(CommandId::RoomChatterList),
+            static_cast<uint16_t>(CommandId::KeywordList),
+            static_cast<uint16_t>(CommandId::InvalidNicknameList),
+            static_cast<uint16_t>(CommandId::RoomList)};
+}
+
 constexpr size_t kNicknameCharacters = 11;
 constexpr size_t kAccountBytes = 63;
 
@@ -58,6 +66,9 @@ class ChatClient::WorkerEventSink : public IoServer::WorkerEvents {
         }
     }
     bool packetsWaiting() const override { return client_ != nullptr && client_->packetsWaiting(); }
+    std::function<void()> takeJob() override {
+        return client_ != nullptr ? client_->takeWorkerJob() : nullptr;
+    }
 
   private:
     ChatClient* client_;
@@ -72,6 +83,7 @@ ChatClient::ChatClient(UserConfig& config, tekna::MessageBoxPort& messages,
       resolver_(resolver),
       options_(std::move(options)),
       framer_([this](std::span<const uint8_t> packet) { return dispatch(packet); }, nullptr),
+      inflation_(commandsWithCompressedBodies()),
       registry_(makeChatClientProcessors(), messages) {
     ownRecord_.reserved92 = 1;
     ownRecord_.sex = 'U';
@@ -152,16 +164,22 @@ bool ChatClient::handleReceived() {
     using Clock = std::chrono::steady_clock;
     const Clock::time_point sliceEnd = Clock::now() + options_.handlingSlice;
     promptsClosed_ = false;
-    const PacketFramer::PauseTest sliceOver = [this, sliceEnd] {
-        return !promptsClosed_ && Clock::now() >= sliceEnd;
+    int asked = 0;
+    // A packet whose body is being inflated by the worker waits for it, and so do those behind
+    // it; after a prompt closed, nothing waits (see above).
+    const PacketFramer::PauseTest pause = [this, sliceEnd, &asked](std::span<const uint8_t> next) {
+        if (promptsClosed_) {
+            return false;
+        }
+        return inflation_.holds(next) || (asked++ > 0 && Clock::now() >= sliceEnd);
     };
     if (framer_.packetWaiting()) {
-        return framer_.commit(0, sliceOver);
+        return framer_.commit(0, pause);
     }
-    return readAndFrame(sliceOver);
+    return readAndFrame(pause);
 }
 
-bool ChatClient::readAndFrame(const PacketFramer::PauseTest& sliceOver) {
+bool ChatClient::readAndFrame(const PacketFramer::PauseTest& pause) {
     if (!worker_) {
         return false;
     }
@@ -176,7 +194,7 @@ bool ChatClient::readAndFrame(const PacketFramer::PauseTest& sliceOver) {
                               tekna::MessageCaption::None, tekna::MessageIcon::Error);
         return false;
     }
-    return framer_.commit(received.count, sliceOver);
+    return framer_.commit(received.count, pause);
 }
 
 void ChatClient::onSocketSetupFailed(std::string_view text) {
@@ -507,15 +525,15 @@ bool ChatClient::changeOwnNickname(const ChatterRecord& record, int32_t roomId) 
 }
 
 void ChatClient::onKeywordList(std::span<const uint8_t> packet) {
-    keywordFilter_.replaceKeywords(TcpPacket::decodeWideStringList(packet));
+    keywordFilter_.replaceKeywords(TcpPacket::decodeWideStringList(packet, bodyInflater()));
 }
 
 void ChatClient::onInvalidNicknameList(std::span<const uint8_t> packet) {
-    nicknameFilter_.replaceKeywords(TcpPacket::decodeWideStringList(packet));
+    nicknameFilter_.replaceKeywords(TcpPacket::decodeWideStringList(packet, bodyInflater()));
 }
 
 bool ChatClient::onRoomList(std::span<const uint8_t> packet) {
-    roomTable_ = cmd::RoomListEntries::read(TcpPacket::decodeRawBytes(packet));
+    roomTable_ = cmd::RoomListEntries::read(TcpPacket::decodeRawBytes(packet, bodyInflater()));
     if (roomTable_.empty()) {
         tekna::logMessage(log_.get(), client_text::kEmptyRoomList);
         messages_.showMessage(client_text::kEmptyRoomList, tekna::MessageCaption::None,

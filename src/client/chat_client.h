@@ -27,6 +27,7 @@
 #include "content/message_composer.h"
 #include "content/message_sequence.h"
 #include "content/text_style.h"
+#include "protocol/background_inflation.h"
 #include "protocol/commands/chatter_record.h"
 #include "protocol/commands/room_commands.h"
 #include "protocol/commands/room_record.h"
@@ -113,8 +114,14 @@ class ChatClient {
     // Closes every prompt, leaves every room, quits and destroys the main window.
     void endProgram();
     bool ended() const { return ended_; }
-    // Received packets wait for the next turn (a slice of time ended before them).
+    // Received packets wait for the next turn (a slice of time ended before them, or a body is
+    // inflated first).
     bool packetsWaiting() const { return framer_.packetWaiting(); }
+    // The socket worker's job before the next turn: a waiting packet's body to inflate.
+    std::function<void()> takeWorkerJob() { return inflation_.takeJob(); }
+    // What the decoders inflate compressed bodies with: the body the worker inflated ahead when
+    // there is one.
+    TcpPacket::Inflater bodyInflater() { return inflation_.inflater(); }
 
     // Sends a packet when connected; nothing otherwise.
     void send(std::span<const uint8_t> packet);
@@ -231,10 +238,11 @@ class ChatClient {
     void applyRoomNickname(ChatterRecord& record, int32_t roomId) const;
     bool userIsStaff() const;
     // Hands on the packets that wait for at most one slice of time, or reads what has arrived
-    // and hands it on for the rest of the slice when none waits. Packets left waiting go on in
-    // the worker's next call. False when the connection must end.
+    // and hands it on for the rest of the slice when none waits. A packet with a compressed body
+    // waits, with those behind it, while the worker inflates the body. Packets left waiting go on
+    // in the worker's next call. False when the connection must end.
     bool handleReceived();
-    bool readAndFrame(const PacketFramer::PauseTest& sliceOver);
+    bool readAndFrame(const PacketFramer::PauseTest& pause);
     void fail(std::string_view text);
     void stopWorkerFlag();
     bool showMessage(std::span<const uint8_t> packet);
@@ -253,6 +261,7 @@ class ChatClient {
     LoginIdentity identity_;
     std::shared_ptr<IoServer::Worker> worker_;
     PacketFramer framer_;
+    BackgroundInflation inflation_;
     ProcessorRegistry<ChatClient> registry_;
     ChatterRecord ownRecord_;
     TextStyle ownMessageStyle_;

@@ -108,7 +108,8 @@ class CmdChatterExitRoomS2CProcessor : public Processor {
 class CmdResponseRoomChatterListS2CProcessor : public Processor {
   public:
     bool process(ChatClient& client, std::span<const uint8_t> packet) override {
-        const TcpPacket::HeadAndRecords list = TcpPacket::decodeHeadAndRecords(packet);
+        const TcpPacket::HeadAndRecords list =
+            TcpPacket::decodeHeadAndRecords(packet, client.bodyInflater());
         std::vector<ChatterRecord> chatters;
         chatters.reserve(list.records.size());
         for (const auto& record : list.records) {

@@ -188,14 +188,21 @@ void Worker::waitForData() {
         }
         // This thread (and so the worker) waits inside send() until the call has run, so the
         // window thread reads and hands on packets only inside these calls, one at a time.
-        const bool keepWaiting = loop_->send([this, &packetsWaiting] {
+        std::function<void()> job;
+        const bool keepWaiting = loop_->send([this, &packetsWaiting, &job] {
             const bool keep =
                 !stopRequested() && events_->onWorkerEvent(WorkerEvent::kDataReadable);
-            packetsWaiting = keep && events_->packetsWaiting();
+            if (keep) {
+                job = events_->takeJob();
+            }
+            packetsWaiting = keep && (job || events_->packetsWaiting());
             return keep;
         });
         if (!keepWaiting) {
             return;
+        }
+        if (job) {
+            job();
         }
     }
 }

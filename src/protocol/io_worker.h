@@ -3,7 +3,8 @@
 // first server address that answers and then waits until data can be read. It reports to the
 // window thread through calls on the event loop; the window thread does everything else (reads
 // with receive(), sends with send()). Reading never overlaps the worker's wait: the worker asks
-// the window thread to read synchronously and waits again only after the read is done.
+// the window thread to read synchronously and waits again only after the read is done. Between
+// two such calls it may run a job the window thread gave it (see WorkerEvents::takeJob).
 //
 // Stopping: the window thread sets the stop flag and calls stop(), which closes the socket. A
 // waker interrupts every wait of the worker (the socket wait, the connect wait and the pauses) at
@@ -57,6 +58,11 @@ class WorkerEvents {
     // packets for a later turn, so the worker sends kDataReadable again without waiting for the
     // socket.
     virtual bool packetsWaiting() const { return false; }
+    // Asked right after a kDataReadable that kept the worker waiting: work the handler wants done
+    // away from the window thread before the packets that wait can go on (a body to inflate).
+    // The worker runs it on its own thread, then sends kDataReadable again without waiting for
+    // the socket. Empty when there is none.
+    virtual std::function<void()> takeJob() { return {}; }
     // Message 2026: the socket could not be set up; `text` (UTF-8) says how. The thread has ended.
     virtual void onSocketSetupFailed(std::string_view text) = 0;
 };

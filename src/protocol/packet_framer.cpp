@@ -37,12 +37,7 @@ bool PacketFramer::commit(size_t received, const PauseTest& pause) {
         throw std::length_error("more bytes received than the receive buffer has room for");
     }
     count_ += received;
-    bool first = true;
     while (!failed_ && count_ - offset_ >= kPacketHeaderSize) {
-        if (!first && pause && pause()) {
-            break;
-        }
-        first = false;
         const uint8_t* start = buffer_.get() + offset_;
         const uint32_t size = chat::loadLE<uint32_t>(start);
         // Checked before waiting for the rest: a size above the buffer could never complete.
@@ -51,7 +46,7 @@ bool PacketFramer::commit(size_t received, const PauseTest& pause) {
             failed_ = true;
             break;
         }
-        if (count_ - offset_ < size) {
+        if (count_ - offset_ < size || (pause && pause({start, size}))) {
             break;
         }
         offset_ += size;

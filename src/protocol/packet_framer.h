@@ -18,10 +18,11 @@
 // - Once the framer has returned false (invalid packet or a handler's false verdict, at any depth),
 //   it hands on nothing more and keeps returning false until reset().
 //
-// Pausing. commit() may be given a test that it asks before each packet after the first: when
-// the test says stop, the packets not yet handed on stay in the buffer, in order, and
-// packetWaiting() says so; commit(0) hands them on later. A caller that handles packets in
-// slices of time (so that the event loop turns between them) reads more only once none waits.
+// Pausing. commit() may be given a test that it asks before handing on each complete packet, the
+// first included, with that packet: when the test says stop, that packet and those after it stay
+// in the buffer, in order, and packetWaiting() says so; commit(0) hands them on later. A caller
+// that handles packets in slices of time (so that the event loop turns between them) reads more
+// only once none waits; one that holds a packet until something is ready asks for it again.
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -36,8 +37,9 @@ class PacketFramer {
     // Receives one complete packet (header first, exactly its size); valid only during the call.
     // Returns false when the connection must end.
     using Handler = std::function<bool(std::span<const uint8_t> packet)>;
-    // Asked before each packet after the first of a commit(): true stops the handing on there.
-    using PauseTest = std::function<bool()>;
+    // Asked before each complete packet of a commit() with that packet: true stops the handing on
+    // there.
+    using PauseTest = std::function<bool(std::span<const uint8_t> next)>;
 
     // `logger` may be null.
     PacketFramer(Handler handler, tekna::Logger* logger);

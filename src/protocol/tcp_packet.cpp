@@ -30,29 +30,34 @@ Body bodyOf(std::span<const uint8_t> packet) {
     return {packet.subspan(kPacketHeaderSize, size - kPacketHeaderSize), header.compressed != 0};
 }
 
-std::vector<uint8_t> inflateBody(std::span<const uint8_t> bytes) {
-    try {
-        return tekna::Inflate(kMaxInflatedBody).process(bytes);
-    } catch (const tekna::EInflateLimit& tooLong) {
-        throw InvalidPacket(tooLong.what());
-    }
-}
-
-std::vector<uint8_t> plainBytes(const Body& body) {
+std::vector<uint8_t> plainBytes(const Body& body, const Inflater& inflate) {
     if (body.compressed) {
-        return inflateBody(body.bytes);
+        return inflate(body.bytes);
     }
     return {body.bytes.begin(), body.bytes.end()};
 }
 
 }  // namespace
 
-HeadAndRecords decodeHeadAndRecords(std::span<const uint8_t> packet) {
+std::vector<uint8_t> inflateBody(std::span<const uint8_t> compressed) {
+    try {
+        return tekna::Inflate(kMaxInflatedBody).process(compressed);
+    } catch (const tekna::EInflateLimit& tooLong) {
+        throw InvalidPacket(tooLong.what());
+    }
+}
+
+std::span<const uint8_t> compressedBody(std::span<const uint8_t> packet) {
+    const Body body = bodyOf(packet);
+    return body.compressed ? body.bytes : std::span<const uint8_t>{};
+}
+
+HeadAndRecords decodeHeadAndRecords(std::span<const uint8_t> packet, const Inflater& inflate) {
     const Body body = bodyOf(packet);
     if (body.bytes.empty()) {
         throw std::logic_error("File: .\\TcpPacket\nLine: 35\n Err: Invalid Packet Size");
     }
-    const std::vector<uint8_t> bytes = plainBytes(body);
+    const std::vector<uint8_t> bytes = plainBytes(body, inflate);
     if (bytes.size() < kListHeadSize) {
         throw std::runtime_error("无效数据");
     }
@@ -67,7 +72,8 @@ HeadAndRecords decodeHeadAndRecords(std::span<const uint8_t> packet) {
     return result;
 }
 
-std::set<std::u16string> decodeWideStringList(std::span<const uint8_t> packet) {
+std::set<std::u16string> decodeWideStringList(std::span<const uint8_t> packet,
+                                              const Inflater& inflate) {
     const Body body = bodyOf(packet);
     if (body.bytes.empty()) {
         return {};
@@ -75,7 +81,7 @@ std::set<std::u16string> decodeWideStringList(std::span<const uint8_t> packet) {
     std::vector<uint8_t> inflated;
     std::span<const uint8_t> bytes = body.bytes;
     if (body.compressed) {
-        inflated = inflateBody(body.bytes);
+        inflated = inflate(body.bytes);
         bytes = inflated;
     }
     return readWideStringList(bytes);
@@ -99,12 +105,12 @@ std::set<std::u16string> readWideStringList(std::span<const uint8_t> bytes) {
     return strings;
 }
 
-std::vector<uint8_t> decodeRawBytes(std::span<const uint8_t> packet) {
+std::vector<uint8_t> decodeRawBytes(std::span<const uint8_t> packet, const Inflater& inflate) {
     const Body body = bodyOf(packet);
     if (body.bytes.empty()) {
         return {};
     }
-    return plainBytes(body);
+    return plainBytes(body, inflate);
 }
 
 }  // namespace TcpPacket

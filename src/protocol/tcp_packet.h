@@ -9,6 +9,7 @@
 // InvalidPacket.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <set>
 #include <span>
 #include <string>
@@ -34,18 +35,33 @@ struct HeadAndRecords {
     std::vector<std::array<uint8_t, kRecordSize>> records;
 };
 
+// Inflates one compressed body within kMaxInflatedBody: tekna::EZLib for a broken stream,
+// InvalidPacket for a body that inflates past the bound.
+std::vector<uint8_t> inflateBody(std::span<const uint8_t> compressed);
+
+// What the decoders inflate a compressed body with: inflateBody, or something that may have the
+// result ready (the same result, or the same exception).
+using Inflater = std::function<std::vector<uint8_t>(std::span<const uint8_t> compressed)>;
+
+// The body of a packet whose header says it is compressed; empty for any other packet and for a
+// packet without a body.
+std::span<const uint8_t> compressedBody(std::span<const uint8_t> packet);
+
 // A 100-byte head followed by 132-byte records; a tail shorter than a record is ignored.
 // Raises std::logic_error for a packet without a body, std::runtime_error("无效数据") for a body
 // shorter than the head.
-HeadAndRecords decodeHeadAndRecords(std::span<const uint8_t> packet);
+HeadAndRecords decodeHeadAndRecords(std::span<const uint8_t> packet,
+                                    const Inflater& inflate = inflateBody);
 
 // UTF-16LE strings, each ended by a NUL unit or by the end of the body; empty strings are skipped,
 // duplicates fold, an odd last byte is ignored. A packet without a body gives an empty set.
-std::set<std::u16string> decodeWideStringList(std::span<const uint8_t> packet);
+std::set<std::u16string> decodeWideStringList(std::span<const uint8_t> packet,
+                                              const Inflater& inflate = inflateBody);
 // The same walk over a plain (inflated) body.
 std::set<std::u16string> readWideStringList(std::span<const uint8_t> bytes);
 
 // The body bytes, inflated when compressed. A packet without a body gives no bytes.
-std::vector<uint8_t> decodeRawBytes(std::span<const uint8_t> packet);
+std::vector<uint8_t> decodeRawBytes(std::span<const uint8_t> packet,
+                                    const Inflater& inflate = inflateBody);
 
 }  // namespace TcpPacket

@@ -5,6 +5,10 @@
 #include <QMessageBox>
 #include <algorithm>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace chat {
 
 std::unique_ptr<WindowThreadProbe> WindowThreadProbe::fromEnvironment() {
@@ -40,7 +44,21 @@ void WindowThreadProbe::tick() {
         writeLine(QStringLiteral("lateness %1").arg(worstLateness_));
         worstLateness_ = 0;
         sinceReport_.restart();
+        if (++reportsSinceHeap_ == 10) {
+            reportsSinceHeap_ = 0;
+            writeHeap();
+        }
     }
+}
+
+void WindowThreadProbe::writeHeap() {
+#if defined(__GLIBC__)
+    const struct mallinfo2 heap = mallinfo2();
+    writeLine(QStringLiteral("heap %1 %2 %3")
+                  .arg(heap.uordblks / 1024)
+                  .arg(heap.fordblks / 1024)
+                  .arg(heap.hblkhd / 1024));
+#endif
 }
 
 bool WindowThreadProbe::eventFilter(QObject* watched, QEvent* event) {

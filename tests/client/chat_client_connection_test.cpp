@@ -2,6 +2,7 @@
 // 7088, the real socket worker, and a test thread standing in for the window thread.
 #include <gtest/gtest.h>
 
+#include "../protocol/packet_fixtures.h"
 #include "../protocol_runtime/loopback.h"
 #include "fakes/fake_windows.h"
 #include "protocol/commands/commands.h"
@@ -196,17 +197,27 @@ TEST(ChatClientConnectionTest, CommandsForARoomWithoutAPageLeaveTheConnectionOpe
 
 // With the smallest slice the client hands on one packet a turn and lets its loop run between
 // them; a long burst in one read still comes out whole and in order, a box shown halfway
-// included, and what the server sends after it follows.
+// included, and what the server sends after it follows. Compressed lists in it are inflated by the
+// socket worker while they and the packets behind them wait: they still act in their turn, a
+// broken one with its error box.
 TEST(ChatClientConnectionTest, PacketsHandledInSlicesKeepTheirOrder) {
     peer::ScriptedPeer server("127.0.0.69", 7088);
     ChatClientOptions options = fastOptions();
     options.handlingSlice = std::chrono::microseconds(0);
     Session session("127.0.0.69", options);
     session.logIn(server);
+    const std::u16string word = u"违禁";
+    const std::vector<uint8_t> words(reinterpret_cast<const uint8_t*>(word.data()),
+                                     reinterpret_cast<const uint8_t*>(word.data() + word.size()));
+    std::vector<uint8_t> broken = chat::test::packetWithBody(17, words, true);
+    broken.back() ^= 0xFF;  // the stream's checksum
+    const std::string zlibFailure = "ZLib function \"inflate\" failed, error=-3";
     std::vector<uint8_t> burst;
     for (int i = 0; i < 300; ++i) {
-        const auto packet = i == 150
-                                ? buildPacket(cmd::FailWithMessage{0, u"中途"})
+        const auto packet = i == 100   ? chat::test::packetWithBody(17, words, true)
+                            : i == 150 ? buildPacket(cmd::FailWithMessage{0, u"中途"})
+                            : i == 200
+                                ? broken
                                 : buildPacket(cmd::Success{utf8ToGbk("第" + std::to_string(i))});
         burst.insert(burst.end(), packet.begin(), packet.end());
     }
@@ -217,18 +228,29 @@ TEST(ChatClientConnectionTest, PacketsHandledInSlicesKeepTheirOrder) {
 
     std::vector<std::string> expected;
     for (int i = 0; i < 300; ++i) {
-        if (i != 150) {
+        if (i == 200) {
+            expected.push_back(zlibFailure);
+        } else if (i != 100 && i != 150) {
             expected.push_back("收到服务器应答：第" + std::to_string(i));
         }
     }
     expected.push_back("收到服务器应答：之后");
     std::vector<std::string> logged;
-    session.onWindowThread([&] { logged = session.rig.log->messages(); });
-    std::erase_if(logged,
-                  [](const std::string& line) { return line.find("应答") == std::string::npos; });
+    bool caught = false;
+    session.onWindowThread([&] {
+        logged = session.rig.log->messages();
+        caught = session.rig.client->caughtByKeywords(u"有违禁词");
+    });
+    std::erase_if(logged, [](const std::string& line) {
+        return line.find("应答") == std::string::npos && line.find("ZLib") == std::string::npos;
+    });
     EXPECT_EQ(logged, expected);
-    ASSERT_EQ(session.rig.messages.shown().size(), 1u);
-    EXPECT_EQ(session.rig.messages.shown()[0].text, "中途");
+    EXPECT_TRUE(caught);
+    std::vector<std::string> shown;
+    for (const auto& message : session.rig.messages.shown()) {
+        shown.push_back(message.text);
+    }
+    EXPECT_EQ(shown, (std::vector<std::string>{"中途", zlibFailure}));
     EXPECT_EQ(session.rig.mainWindow.quits.load(), 0);
 }
 

@@ -92,32 +92,64 @@ bool commitBytes(PacketFramer& framer, const Bytes& bytes, const PacketFramer::P
     return framer.commit(bytes.size(), pause);
 }
 
+// A pause test that lets one packet through per commit, as a caller handling packets in slices.
+PacketFramer::PauseTest onePerCommit() {
+    return [asked = 0](std::span<const uint8_t>) mutable { return asked++ > 0; };
+}
+
 TEST(PacketFramer, APausedCommitLeavesTheRestWaitingInOrder) {
     CommandRecorder recorder;
     PacketFramer framer(recorder.handler(), nullptr);
-    const auto always = [] { return true; };
     const Bytes partial = packetOfSize(15, 60);
     Bytes stream = join({packetOfSize(11, 40), packetOfSize(12, 24), packetOfSize(13, 300),
                          packetOfSize(14, 30), Bytes(partial.begin(), partial.begin() + 30)});
-    ASSERT_TRUE(commitBytes(framer, stream, always));
-    EXPECT_EQ(recorder.commands, (std::vector<uint16_t>{11})) << "at least one packet a commit";
+    ASSERT_TRUE(commitBytes(framer, stream, onePerCommit()));
+    EXPECT_EQ(recorder.commands, (std::vector<uint16_t>{11}));
     EXPECT_TRUE(framer.packetWaiting());
 
     // A read in between (a nested loop) appends behind what waits.
-    ASSERT_TRUE(commitBytes(framer, Bytes(partial.begin() + 30, partial.end()), always));
+    ASSERT_TRUE(commitBytes(framer, Bytes(partial.begin() + 30, partial.end()), onePerCommit()));
     EXPECT_EQ(recorder.commands, (std::vector<uint16_t>{11, 12}));
-    ASSERT_TRUE(framer.commit(0, always));
+    ASSERT_TRUE(framer.commit(0, onePerCommit()));
     EXPECT_EQ(recorder.commands, (std::vector<uint16_t>{11, 12, 13}));
     ASSERT_TRUE(framer.commit(0));
     EXPECT_EQ(recorder.commands, (std::vector<uint16_t>{11, 12, 13, 14, 15}));
     EXPECT_FALSE(framer.packetWaiting());
 
-    // A header that can never be a packet waits too, and fails the connection in its turn.
-    ASSERT_TRUE(commitBytes(framer, join({packetOfSize(16, 24), headerClaiming(23)}), always));
-    EXPECT_TRUE(framer.packetWaiting());
-    EXPECT_FALSE(framer.commit(0, always));
+    // A header that can never be a packet fails the connection in its turn, without being asked
+    // about.
+    EXPECT_FALSE(
+        commitBytes(framer, join({packetOfSize(16, 24), headerClaiming(23)}), onePerCommit()));
     EXPECT_FALSE(framer.packetWaiting());
     EXPECT_EQ(recorder.commands.back(), 16);
+}
+
+// A packet may be held from the first of a commit on, for as long as the test says; the test
+// sees each complete packet whole before it is handed on.
+TEST(PacketFramer, AHeldPacketWaitsWithThoseBehindIt) {
+    CommandRecorder recorder;
+    PacketFramer framer(recorder.handler(), nullptr);
+    const Bytes held = packetOfSize(13, 90);
+    bool holding = true;
+    std::vector<Bytes> asked;
+    const PacketFramer::PauseTest holdThirteen = [&](std::span<const uint8_t> next) {
+        asked.emplace_back(next.begin(), next.end());
+        return holding && commandOf(next) == 13;
+    };
+    const Bytes before = packetOfSize(11, 40);
+    const Bytes after = packetOfSize(14, 30);
+    ASSERT_TRUE(commitBytes(framer, join({before, held, after}), holdThirteen));
+    EXPECT_EQ(recorder.commands, (std::vector<uint16_t>{11}));
+    EXPECT_EQ(asked, (std::vector<Bytes>{before, held}));
+    ASSERT_TRUE(framer.commit(0, holdThirteen));
+    EXPECT_EQ(recorder.commands, (std::vector<uint16_t>{11})) << "held as the commit's first";
+    EXPECT_TRUE(framer.packetWaiting());
+
+    holding = false;
+    ASSERT_TRUE(framer.commit(0, holdThirteen));
+    EXPECT_EQ(recorder.commands, (std::vector<uint16_t>{11, 13, 14}));
+    EXPECT_EQ(asked.back(), after);
+    EXPECT_FALSE(framer.packetWaiting());
 }
 
 TEST(PacketFramer, SplitPacketIsHandedOnOnceAfterItsLastByte) {

@@ -172,6 +172,39 @@ TEST_F(WorkerTest, PacketsLeftForALaterTurnAreAskedForWithoutNewData) {
     EXPECT_EQ(events_->events().size(), 5u) << "connected, then four requests for one read";
 }
 
+// A job the window thread hands over runs on the worker's thread, before the worker asks again
+// without waiting for new data.
+TEST_F(WorkerTest, AJobRunsOnTheWorkerThreadBeforeItAsksAgain) {
+    Peer server("127.0.0.8", Peer::Mode::Listening);
+    std::thread::id windowThread;
+    std::thread::id jobThread;
+    int jobsLeft = 1;  // window thread only
+    events_->onDataReadable = [&] {
+        windowThread = std::this_thread::get_id();
+        if (jobsLeft == 0) {
+            EXPECT_NE(jobThread, std::thread::id()) << "asked again only after the job ran";
+        }
+        uint8_t buffer[64];
+        worker_->receive(buffer);
+        return true;
+    };
+    events_->onTakeJob = [&]() -> std::function<void()> {
+        if (jobsLeft == 0) {
+            return {};
+        }
+        --jobsLeft;
+        return [&] { jobThread = std::this_thread::get_id(); };
+    };
+    ASSERT_NO_FATAL_FAILURE(startConnected(server, {server.address()}));
+    ASSERT_EQ(::send(server.accepted(), "x", 1, 0), 1);
+    ASSERT_TRUE(events_->waitFor(Event::kDataReadable, 2));
+    std::this_thread::sleep_for(100ms);
+    EXPECT_EQ(events_->events().size(), 3u) << "connected, then two requests for one read";
+    ASSERT_TRUE(IoServer::stopWorker(worker_));
+    EXPECT_NE(jobThread, std::thread::id());
+    EXPECT_NE(jobThread, windowThread);
+}
+
 std::vector<uint8_t> numberedBytes(size_t size) {
     std::vector<uint8_t> bytes(size);
     for (size_t i = 0; i < size; ++i) {

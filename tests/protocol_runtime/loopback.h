@@ -107,6 +107,8 @@ class RecordingEvents : public IoServer::WorkerEvents {
     std::function<bool()> onDataReadable = [] { return true; };
     // Asked on the window thread after each data-readable answer that kept the worker waiting.
     std::function<bool()> onPacketsWaiting = [] { return false; };
+    // Asked on the window thread right after each data-readable answer.
+    std::function<std::function<void()>()> onTakeJob = [] { return std::function<void()>{}; };
 
     bool onWorkerEvent(uint32_t event) override {
         const bool result = event == IoServer::WorkerEvent::kDataReadable ? onDataReadable() : true;
@@ -114,6 +116,7 @@ class RecordingEvents : public IoServer::WorkerEvents {
         return result;
     }
     bool packetsWaiting() const override { return onPacketsWaiting(); }
+    std::function<void()> takeJob() override { return onTakeJob(); }
     void onSocketSetupFailed(std::string_view text) override {
         const std::lock_guard guard(lock_);
         setupFailures_.emplace_back(text);

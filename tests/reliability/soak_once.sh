@@ -13,9 +13,13 @@
 #
 # Prints the run's figures and writes them as KEY=VALUE lines to the results file:
 #   sent, rate, slowest_second, caught_up_ms, rss_start_mib, rss_peak_mib, rss_final_mib,
-#   rss_quarters_mib (RSS at a quarter, half, three quarters and the end of the mix), stall_ms (the
+#   rss_quarters_mib (RSS at a quarter, half, three quarters and the end of the mix),
+#   heap_quarters_mib (the heap in use at the same points, where the probe can tell), stall_ms (the
 #   largest lateness during the mix), boxes (message boxes during the mix), ending_boxes_ok,
 #   exit (the program's exit code, or "signal N"), verdict.
+# The samples are kept beside the results file: <results>.rss ("<ms since the mix began> <RSS>
+# <anonymous> <from files>", KiB, every half second) and <results>.heap (the probe's heap lines
+# during the mix).
 # Exits 1 when the program crashed, hung (did not handle the mix within the server's linger time,
 # or did not end after its ending), showed other messages than the ending's, or ended otherwise
 # than with exit code 0; 77 when Xvfb, xdotool or python3 is missing.
@@ -64,11 +68,13 @@ wait_for_hostile() {
 wait_for_hostile '^entered room' 60 || hostile_fail "the program did not enter room $room"
 window=$(find_main_window) || hostile_fail "no main window of the program on the screen"
 
-# The samples: seconds since the mix began, RSS in KiB.
+# The samples: milliseconds since the mix began, then RSS, its anonymous part and its part mapped
+# from files, in KiB.
 (
   start=$(date +%s%N)
   while kill -0 "$chat_pid" 2>/dev/null; do
-    rss=$(awk '$1 == "VmRSS:" { print $2 }' "/proc/$chat_pid/status" 2>/dev/null || true)
+    rss=$(awk '$1 ~ /^(VmRSS|RssAnon|RssFile):$/ { printf "%s ", $2 }' \
+      "/proc/$chat_pid/status" 2>/dev/null || true)
     [ -n "$rss" ] && echo "$((($(date +%s%N) - start) / 1000000)) $rss"
     sleep 0.5
   done
@@ -154,6 +160,17 @@ quarters=$(awk -v total="$mix_ms" '
     }
   }' "$work/rss.samples")
 rss_start=$(awk 'NR == 1 { print int($2 / 1024) }' "$work/rss.samples")
+cp "$work/rss.samples" "$results.rss"
+grep '^heap ' <<<"$mix_probe" >"$results.heap" || true
+heap_quarters=$(awk '
+  { used[NR] = $2 }
+  END {
+    if (NR == 0) exit
+    for (q = 1; q <= 4; q++) {
+      i = int(NR * q / 4)
+      printf "%s%d", (q > 1 ? "/" : ""), used[i < 1 ? 1 : i] / 1024
+    }
+  }' "$results.heap")
 
 verdict=pass
 [ "$status" -eq 0 ] || verdict="fail: the program ended with $exit_text"
@@ -172,6 +189,7 @@ rss_start_mib=$rss_start
 rss_peak_mib=$((rss_peak / 1024))
 rss_final_mib=$((rss_final / 1024))
 rss_quarters_mib=$quarters
+heap_quarters_mib=$heap_quarters
 stall_ms=$stall
 boxes=$mix_boxes
 ending_boxes_ok=$ending_boxes_ok
