@@ -18,8 +18,8 @@
 #   largest lateness during the mix), boxes (message boxes during the mix), ending_boxes_ok,
 #   exit (the program's exit code, or "signal N"), verdict.
 # The samples are kept beside the results file: <results>.rss ("<ms since the mix began> <RSS>
-# <anonymous> <from files>", KiB, every half second) and <results>.heap (the probe's heap lines
-# during the mix).
+# <anonymous> <from files>", KiB, every half second) and <results>.probe (the probe's lines during
+# the mix).
 # Exits 1 when the program crashed, hung (did not handle the mix within the server's linger time,
 # or did not end after its ending), showed other messages than the ending's, or ended otherwise
 # than with exit code 0; 77 when Xvfb, xdotool or python3 is missing.
@@ -161,16 +161,17 @@ quarters=$(awk -v total="$mix_ms" '
   }' "$work/rss.samples")
 rss_start=$(awk 'NR == 1 { print int($2 / 1024) }' "$work/rss.samples")
 cp "$work/rss.samples" "$results.rss"
-grep '^heap ' <<<"$mix_probe" >"$results.heap" || true
+printf '%s\n' "$mix_probe" >"$results.probe"
 heap_quarters=$(awk '
-  { used[NR] = $2 }
+  $1 != "heap" { next }
+  { used[++n] = $2 }
   END {
-    if (NR == 0) exit
+    if (n == 0) exit
     for (q = 1; q <= 4; q++) {
-      i = int(NR * q / 4)
+      i = int(n * q / 4)
       printf "%s%d", (q > 1 ? "/" : ""), used[i < 1 ? 1 : i] / 1024
     }
-  }' "$results.heap")
+  }' "$results.probe")
 
 verdict=pass
 [ "$status" -eq 0 ] || verdict="fail: the program ended with $exit_text"
