@@ -11,10 +11,7 @@
 #include <filesystem>
 #include <memory>
 
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
-
+#include "app/heap_return.h"
 #include "app/single_instance_lock.h"
 #include "app/startup_args.h"
 #include "app/startup_guard.h"
@@ -36,17 +33,6 @@
 namespace {
 
 constexpr const char* kSettingsFolderName = "Palvern";
-
-// Blocks of 128 KiB and more get a mapping of their own, given back when they are freed. glibc
-// starts there but raises the threshold to the largest such block freed so far (up to 32 MiB):
-// after the first large list the program's large blocks (inflated bodies, long messages and their
-// layouts) came from its heaps, and under a busy room the holes they left made the heaps grow for
-// as long as the program ran.
-void keepLargeBlocksOutOfTheHeaps() {
-#if defined(__GLIBC__)
-    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
-#endif
-}
 
 // The settings live in "Palvern" under the roaming application-data folder; without that folder
 // the settings refuse to start (empty path).
@@ -95,7 +81,7 @@ int run(chat::QtMessageBoxPort& messages, int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    keepLargeBlocksOutOfTheHeaps();
+    chat::HeapReturn::keepLargeBlocksOutOfTheHeaps();
     // The web pages are composed in software: they are plain pages, and the OpenGL scene graph
     // keeps much of an OpenGL driver resident (with Mesa's software driver about 28 MB more).
     QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
@@ -105,6 +91,7 @@ int main(int argc, char** argv) {
     QApplication::setWindowIcon(programIcon());
     // The reliability runs watch the window thread (CHAT_PROBE_LOG); normally there is no probe.
     const auto probe = chat::WindowThreadProbe::fromEnvironment();
+    const chat::HeapReturn heapReturn;
     chat::QtMessageBoxPort messages;
     return chat::runStartupGuarded(messages, [&] { return run(messages, argc, argv); });
 }
